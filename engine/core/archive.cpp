@@ -1,0 +1,49 @@
+#include "core/archive.h"
+
+#include "core/log.h"
+
+namespace eng {
+
+void ReadContext::Error(const std::string& field, const std::string& message) {
+    ++errors;
+    Log::Error("%s: %s.%s: %s", file.c_str(), where.c_str(), field.c_str(), message.c_str());
+}
+
+bool Archive::Floats(const Json& j, float* out, size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+bool Archive::ReadColor(const Json& j, Color& c, const std::string& field) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (!s.empty() && s[0] == '#') s = s.substr(1);
+        if (s.size() != 6 && s.size() != 8) return Bad(field, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        unsigned v[4] = {0, 0, 0, 255};
+        for (size_t i = 0; i < s.size() / 2; ++i) {
+            char* end = nullptr;
+            std::string byte = s.substr(i * 2, 2);
+            v[i] = static_cast<unsigned>(std::strtoul(byte.c_str(), &end, 16));
+            if (!end || *end) return Bad(field, "bad hex digits in colour");
+        }
+        c = Color::Rgb255(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]));
+        return true;
+    }
+    float f[4] = {1, 1, 1, 1};
+    if (j.is_array() && (j.size() == 3 || j.size() == 4) && Floats(j, f, j.size())) {
+        c = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    return Bad(field, "expected a colour");
+}
+
+bool Archive::Bad(const std::string& field, const std::string& message) {
+    if (ctx_) ctx_->Error(field, message);
+    return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,272 @@
+#include "core/content.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "core/log.h"
+
+namespace eng {
+
+// ---- registry ----
+
+namespace {
+std::map<std::string, ComponentRegistry::Factory>& Factories() {
+    static std::map<std::string, ComponentRegistry::Factory> m;
+    return m;
+}
+}  // namespace
+
+void ComponentRegistry::Register(const std::string& type, Factory f) { Factories()[type] = std::move(f); }
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& type) {
+    auto it = Factories().find(type);
+    return it == Factories().end() ? nullptr : it->second();
+}
+
+// ---- layers ----
+
+namespace {
+std::string* LayerNames() {
+    static std::string names[32] = {"Default"};
+    return names;
+}
+}  // namespace
+
+int Layers::NameToLayer(const std::string& name) {
+    for (int i = 0; i < 32; ++i)
+        if (LayerNames()[i] == name) return i;
+    return -1;
+}
+const std::string& Layers::LayerToName(int layer) {
+    static const std::string none;
+    return layer >= 0 && layer < 32 ? LayerNames()[layer] : none;
+}
+void Layers::Define(int layer, const std::string& name) {
+    if (layer >= 0 && layer < 32) LayerNames()[layer] = name;
+}
+
+// ---- building ----
+
+namespace {
+
+std::string& RootDir() {
+    static std::string dir = "content";
+    return dir;
+}
+
+std::map<std::string, std::unique_ptr<Prefab>>& PrefabCache() {
+    static std::map<std::string, std::unique_ptr<Prefab>> c;
+    return c;
+}
+
+struct Builder {
+    World& world;
+    std::string file;
+    std::vector<Object*> roots;
+    std::unordered_map<std::string, Object*> ids;
+    std::vector<std::pair<Component*, const Json*>> pending;
+    std::vector<std::string> wheres;
+    int errors = 0;
+
+    void Error(const std::string& where, const std::string& msg) {
+        ++errors;
+        Log::Error("%s: %s: %s", file.c_str(), where.c_str(), msg.c_str());
+    }
+
+    static std::string PathOf(Object* o) {
+        std::string p = o->name;
+        for (Object* q = o->Parent(); q; q = q->Parent()) p = q->name + "/" + p;
+        return p;
+    }
+
+    void ApplyTransform(Object* o, const Json& n, const std::string& where) {
+        auto vec = [&](const char* key, Vec3& out) {
+            auto it = n.find(key);
+            if (it == n.end()) return false;
+            if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+                !(*it)[2].is_number()) {
+                Error(where, std::string(key) + ": expected [x, y, z]");
+                return false;
+            }
+            out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+            return true;
+        };
+        Vec3 v;
+        Transform& t = o->GetTransform();
+        if (vec("position", v)) t.SetLocalPosition(v);
+        if (vec("euler", v)) t.SetLocalEuler(v);
+        if (vec("scale", v)) t.SetLocalScale(v);
+    }
+
+    Object* Node(const Json& n, Transform* parent, bool asset) {
+        if (!n.is_object()) {
+            Error(parent ? PathOf(parent->GetObject()) : "(root)", "an object node must be a JSON object");
+            return nullptr;
+        }
+        Object* o = nullptr;
+        std::string name = n.value("name", std::string());
+        if (auto it = n.find("prefab"); it != n.end() && it->is_string()) {
+            const Prefab* p = Content::LoadPrefab(world, it->get<std::string>());
+            if (!p) {
+                Error(name.empty() ? it->get<std::string>() : name, "template \"" + it->get<std::string>() + "\" could not be loaded");
+                return nullptr;
+            }
+            o = world.Instantiate(*p->root, parent, true);
+            if (asset && !parent) world.MarkAsset(o);
+            if (!name.empty()) o->name = name;
+        } else {
+            o = asset && !parent ? world.CreateAsset(name) : world.CreateObject(name, parent);
+        }
+        std::string where = PathOf(o);
+        if (auto it = n.find("tag"); it != n.end()) {
+            if (it->is_string()) o->tag = it->get<std::string>();
+            else Error(where, "tag: expected a text");
+        }
+        if (auto it = n.find("layer"); it != n.end()) {
+            int layer = it->is_string() ? Layers::NameToLayer(it->get<std::string>()) : -1;
+            if (layer < 0) Error(where, "layer: unknown layer " + it->dump());
+            else o->SetLayer(layer);
+        }
+        if (auto it = n.find("active"); it != n.end() && it->is_boolean()) o->SetActive(it->get<bool>());
+        if (auto it = n.find("id"); it != n.end() && it->is_string()) {
+            if (!ids.emplace(it->get<std::string>(), o).second) Error(where, "id \"" + it->get<std::string>() + "\" is used twice");
+        }
+        ApplyTransform(o, n, where);
+        if (auto it = n.find("components"); it != n.end()) {
+            if (!it->is_array()) Error(where, "components: expected a list");
+            else
+                for (const Json& c : *it) {
+                    std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                    auto comp = ComponentRegistry::Create(type);
+                    if (!comp) {
+                        Error(where, "unknown component type \"" + type + "\"");
+                        continue;
+                    }
+                    pending.emplace_back(o->AttachComponent(std::move(comp)), &c);
+                    wheres.push_back(where + "/" + type);
+                }
+        }
+        if (auto it = n.find("children"); it != n.end()) {
+            if (!it->is_array()) Error(where, "children: expected a list");
+            else
+                for (const Json& ch : *it) Node(ch, &o->GetTransform(), asset);
+        }
+        return o;
+    }
+
+    Object* Resolve(const std::string& path) const {
+        if (!path.empty() && path[0] == '#') {
+            auto it = ids.find(path.substr(1));
+            return it == ids.end() ? nullptr : it->second;
+        }
+        std::string first = path.substr(0, path.find('/'));
+        std::string rest = path.size() > first.size() ? path.substr(first.size() + 1) : std::string();
+        for (Object* r : roots)
+            if (r->name == first) {
+                Transform* t = r->GetTransform().Find(rest);
+                if (t) return t->GetObject();
+            }
+        return nullptr;
+    }
+
+    void ReadFields() {
+        ReadContext ctx;
+        ctx.file = file;
+        ctx.resolve = [this](const std::string& p) { return Resolve(p); };
+        for (size_t i = 0; i < pending.size(); ++i) {
+            ctx.where = wheres[i];
+            Archive a(*pending[i].second, ctx);
+            pending[i].first->Serialize(a);
+        }
+        errors += ctx.errors;
+    }
+};
+
+}  // namespace
+
+void Content::SetRoot(const std::string& dir) { RootDir() = dir; }
+const std::string& Content::Root() { return RootDir(); }
+
+bool Content::ReadJson(const std::string& file, Json& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = Json::parse(ss.str(), nullptr, false);
+    if (out.is_discarded()) {
+        error = "not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+Object* Content::Build(World& world, const Json& node, const std::string& file, Transform* parent) {
+    Builder b{world, file};
+    world.BeginBuild();
+    Object* root = b.Node(node, parent, false);
+    if (root) b.roots.push_back(root);
+    b.ReadFields();
+    world.EndBuild(root);
+    return root;
+}
+
+bool Content::BuildScene(World& world, const std::string& sceneName) {
+    std::string file = RootDir() + "/scenes/" + sceneName + ".json";
+    Json doc;
+    std::string err;
+    if (!ReadJson(file, doc, err)) {
+        Log::Error("%s: %s", file.c_str(), err.c_str());
+        return false;
+    }
+    auto it = doc.find("objects");
+    if (it == doc.end() || !it->is_array()) {
+        Log::Error("%s: objects: expected a list of object nodes", file.c_str());
+        return false;
+    }
+    Builder b{world, file};
+    world.BeginBuild();
+    for (const Json& n : *it)
+        if (Object* o = b.Node(n, nullptr, false)) b.roots.push_back(o);
+    b.ReadFields();
+    world.EndBuild(nullptr);
+    // Roots wake in file order, so the scene's own order sets the order of creation.
+    for (Object* r : b.roots)
+        if (IsAlive(r->GetId())) world.WakeRoot(r);
+    return true;
+}
+
+const Prefab* Content::LoadPrefab(World& world, const std::string& path) {
+    auto& cache = PrefabCache();
+    if (auto it = cache.find(path); it != cache.end()) {
+        if (it->second->root && IsAlive(it->second->root->GetId())) return it->second.get();
+        cache.erase(it);
+    }
+    std::string file = RootDir() + "/" + path + ".json";
+    Json doc;
+    std::string err;
+    if (!ReadJson(file, doc, err)) {
+        Log::Error("%s: %s", file.c_str(), err.c_str());
+        return nullptr;
+    }
+    Builder b{world, file};
+    world.BeginBuild();
+    Object* root = b.Node(doc, nullptr, true);
+    if (root) b.roots.push_back(root);
+    b.ReadFields();
+    world.EndBuild(nullptr);
+    if (!root) return nullptr;
+    auto p = std::make_unique<Prefab>(Prefab{path, root});
+    const Prefab* raw = p.get();
+    cache[path] = std::move(p);
+    return raw;
+}
+
+void Content::ClearCache() { PrefabCache().clear(); }
+
+}  // namespace eng

@@ -1,0 +1,187 @@
+#include "store/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/log.h"
+
+namespace eng::FileIO {
+namespace {
+
+int OpenRetry(const char* path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool SyncFd(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Without this the rename itself may not survive a power cut, even though the data would.
+bool SyncFolderOf(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+    // Browser storage is persisted as a whole by the web host; folders have nothing to sync.
+    (void)path;
+    return true;
+#else
+    size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = OpenRetry(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        Log::Error("file: cannot open folder %s to sync it: %s", dir.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = SyncFd(fd);
+    // Some file systems cannot sync a folder at all; the rename is as durable as they allow.
+    if (!ok && errno == EINVAL) ok = true;
+    if (!ok) Log::Error("file: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
+    ::close(fd);
+    return ok;
+#endif
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+ReadStatus ReadFile(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = OpenRetry(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return ReadStatus::Failed;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Error("file: cannot read %s: %s", path.c_str(), std::strerror(errno));
+            ::close(fd);
+            out.clear();
+            return ReadStatus::Failed;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+    const std::string tmp = path + ".tmp";
+    // O_TRUNC reuses a temporary left by an earlier crash instead of failing on it.
+    int fd = OpenRetry(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        Log::Error("file: cannot create %s: %s", tmp.c_str(), std::strerror(errno));
+        return false;
+    }
+    const char* failed = nullptr;
+    if (!WriteAll(fd, data)) failed = "write";
+    else if (!SyncFd(fd)) failed = "sync";
+    int err = errno;
+    if (::close(fd) != 0 && !failed) {
+        failed = "close";
+        err = errno;
+    }
+    if (!failed && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        failed = "rename";
+        err = errno;
+    }
+    if (failed) {
+        Log::Error("file: cannot %s %s: %s", failed, tmp.c_str(), std::strerror(err));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return SyncFolderOf(path);
+}
+
+bool MakeDirs(const std::string& path) {
+    if (path.empty()) {
+        Log::Error("file: cannot create a folder with an empty name");
+        return false;
+    }
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        std::string part = path.substr(0, pos);
+        if (part.empty() || part.back() == '/') continue;  // leading or doubled slash
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            Log::Error("file: cannot create folder %s: %s", part.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    if (!IsFolder(path)) {
+        Log::Error("file: %s exists but is not a folder", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppendLine(const std::string& path, std::string_view text, bool sync) {
+    // One write call per line: with O_APPEND the line lands whole even if another writer appends.
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.append(text);
+    line.push_back('\n');
+    int fd = OpenRetry(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0) {
+        Log::Error("file: cannot open %s to append: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, line) && (!sync || SyncFd(fd));
+    if (!ok) Log::Error("file: cannot append to %s: %s", path.c_str(), std::strerror(errno));
+    ::close(fd);
+    return ok;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    // Check-then-rename is enough: the game is the only writer in its data folder.
+    if (FileExists(to)) {
+        Log::Error("file: cannot move %s to %s: the name is taken", from.c_str(), to.c_str());
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        Log::Error("file: cannot move %s to %s: %s", from.c_str(), to.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace eng::FileIO

@@ -1,0 +1,32 @@
+// The engine's only door to files on disk. The store, the analytics log and anything else that
+// persists goes through these few calls, so the web build can swap in browser storage here alone.
+// Failures are logged (path and reason) and reported as false; nothing here throws.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace eng::FileIO {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+// Reads the whole file into `out`. Missing is not logged: an absent file is a normal first run.
+ReadStatus ReadFile(const std::string& path, std::string& out);
+
+// Replaces `path` so that a crash at any moment leaves either the old or the new content whole:
+// writes `path` + ".tmp" in the same folder, syncs it, renames it over `path`, syncs the folder.
+// On failure the old file is untouched and no temporary file is left behind.
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+
+// Creates the folder and any missing parents (mode 0755). True if it exists as a folder afterwards.
+bool MakeDirs(const std::string& path);
+
+// Appends `text` and a newline in a single write, for JSON-lines logs. `sync` waits for the disk,
+// which costs milliseconds on a phone: use it for lines that must survive a crash.
+bool AppendLine(const std::string& path, std::string_view text, bool sync = false);
+
+bool FileExists(const std::string& path);
+
+// Moves a file to a name that must not exist yet; false (and `to` untouched) if it does.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+}  // namespace eng::FileIO

@@ -1,0 +1,85 @@
+// A callable stored inside the object itself (no heap), for setters and callbacks kept in pools.
+// The buffer holds captures of up to Size bytes: a pointer, an Id, a few floats. A larger capture
+// fails to compile, which is the point: capture a pointer to the big thing instead.
+#pragma once
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace eng {
+
+template <class Sig, std::size_t Size = 48>
+class InlineFunction;
+
+template <class R, class... Args, std::size_t Size>
+class InlineFunction<R(Args...), Size> {
+public:
+    InlineFunction() = default;
+    InlineFunction(const InlineFunction&) = delete;
+    InlineFunction& operator=(const InlineFunction&) = delete;
+    InlineFunction(InlineFunction&& o) noexcept { TakeFrom(o); }
+    InlineFunction& operator=(InlineFunction&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            TakeFrom(o);
+        }
+        return *this;
+    }
+    ~InlineFunction() { Reset(); }
+
+    template <class F>
+    void Emplace(F&& f) {
+        using Fn = std::decay_t<F>;
+        static_assert(sizeof(Fn) <= Size, "callable captures too much for the inline buffer; capture a pointer or an id");
+        static_assert(alignof(Fn) <= alignof(std::max_align_t), "callable is over-aligned");
+        static_assert(std::is_invocable_r_v<R, Fn&, Args...>, "callable has the wrong signature");
+        static_assert(std::is_nothrow_move_constructible_v<Fn>, "callable must be nothrow movable");
+        Reset();
+        if constexpr (std::is_pointer_v<Fn>) {
+            if (f == nullptr) return;
+        }
+        ::new (static_cast<void*>(buf_)) Fn(std::forward<F>(f));
+        invoke_ = [](void* p, Args... a) -> R { return (*static_cast<Fn*>(p))(std::forward<Args>(a)...); };
+        // Trivial callables (the usual lambda of pointers and numbers) move by memcpy and need no
+        // destructor, so they carry no manager at all.
+        if constexpr (!std::is_trivially_copyable_v<Fn>) {
+            manage_ = [](void* self, void* from) {
+                if (from) {
+                    ::new (self) Fn(std::move(*static_cast<Fn*>(from)));
+                    static_cast<Fn*>(from)->~Fn();
+                } else {
+                    static_cast<Fn*>(self)->~Fn();
+                }
+            };
+        }
+    }
+
+    void Reset() {
+        if (manage_) manage_(buf_, nullptr);
+        invoke_ = nullptr;
+        manage_ = nullptr;
+    }
+    explicit operator bool() const { return invoke_ != nullptr; }
+    R operator()(Args... a) { return invoke_(buf_, std::forward<Args>(a)...); }
+
+private:
+    void TakeFrom(InlineFunction& o) {
+        if (!o.invoke_) return;
+        if (o.manage_)
+            o.manage_(buf_, o.buf_);
+        else
+            std::memcpy(buf_, o.buf_, Size);
+        invoke_ = o.invoke_;
+        manage_ = o.manage_;
+        o.invoke_ = nullptr;
+        o.manage_ = nullptr;
+    }
+
+    alignas(std::max_align_t) unsigned char buf_[Size];
+    R (*invoke_)(void*, Args...) = nullptr;
+    void (*manage_)(void* self, void* from) = nullptr;  // from null: destroy self; else move from -> self
+};
+
+}  // namespace eng

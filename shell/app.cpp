@@ -1,0 +1,140 @@
+#include "shell/app.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/audio_system.h"
+#include "content/sounds.h"
+#include "core/content.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "shell/constants.h"
+#include "shell/data_controller.h"
+#include "shell/game_ui_controller.h"
+#include "shell/global_controller.h"
+#include "shell/register.h"
+#include "shell/settings_store.h"
+#include "shell/sound_controller.h"
+#include "shell/stage_controller.h"
+#include "store/file_io.h"
+#include "store/kv_store.h"
+#include "time/clock.h"
+#include "time/sequencer.h"
+#include "tween/tweens.h"
+
+#ifndef RECESS_CONTENT_DIR
+#define RECESS_CONTENT_DIR "content"
+#endif
+
+namespace game {
+
+namespace {
+struct Run {
+    eng::ClipLibrary clips;
+    std::unique_ptr<eng::AudioSystem> audio;
+};
+std::unique_ptr<Run> gRun;
+}  // namespace
+
+bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBackend) {
+    Shutdown();
+    gRun = std::make_unique<Run>();
+    std::string dataDir = options.dataDir.empty() ? eng::DefaultDataDir() : options.dataDir;
+    if (!SettingsStore().Open(dataDir)) {
+        eng::Log::Error("cannot use the data folder %s", dataDir.c_str());
+        return false;
+    }
+    eng::Log::SetFile(dataDir + "/recess.log");
+    eng::Log::Info("data folder: %s", dataDir.c_str());
+    eng::Rng().Seed(options.seed);
+    eng::GameClock().Reset();
+    eng::TweenEngine().Init(2000);
+
+    gRun->audio = std::make_unique<eng::AudioSystem>(eng::AudioSettings{}, std::move(audioBackend));
+    SetGameAudio(gRun->audio.get());
+    BuildGameSounds(gRun->clips);
+    std::vector<std::string> names;
+    gRun->clips.Names(names);
+    for (auto& n : names) eng::AssetTable<eng::AudioClip>::Add(n, gRun->clips.Find(n));
+
+    Constants::DefineLayers();
+    RegisterShellComponents();
+    eng::Content::SetRoot(options.contentDir.empty() ? RECESS_CONTENT_DIR : options.contentDir);
+    eng::World& world = eng::GameWorld();
+    eng::AssetTable<eng::Prefab>::SetLoader([&world](const std::string& path) { return eng::Content::LoadPrefab(world, path); });
+    world.SetSceneBuilder([](eng::World& w, const std::string& name) { return eng::Content::BuildScene(w, name); });
+    world.SetTweenUpdate([](float scaled, float real) {
+        eng::TweenEngine().Update(scaled, real);
+        GameAudio().Update(real);
+    });
+    world.LoadScene(options.firstScene);
+    return true;
+}
+
+void Shutdown() {
+    eng::World& world = eng::GameWorld();
+    world.Clear();
+    eng::GameSequencer().Clear();
+    eng::TweenEngine().KillAll();
+    eng::Content::ClearCache();
+    eng::AssetTable<eng::Prefab>::Clear();
+    eng::AssetTable<eng::AudioClip>::Clear();
+    GlobalController::ResetStatics();
+    StageController::Instance.Reset();
+    DataController::Instance.Reset();
+    SoundController::Instance.Reset();
+    SetGameAudio(nullptr);
+    gRun.reset();
+    SettingsStore().Flush();
+    eng::Log::SetFile("");
+}
+
+const char* UsageText() {
+    return "usage: recess [options]\n"
+           "  --headless         run without a window, as fast as the machine allows\n"
+           "  --frames N         headless: stop after N frames (default: run until stopped)\n"
+           "  --seed N           seed of the run's random source (default 1)\n"
+           "  --data-dir DIR     folder for saves and logs (default ~/.local/share/recess-run)\n"
+           "  --content DIR      folder of the game's content files\n"
+           "  --real-time        headless: pace frames to the wall clock\n"
+           "  --help             this text\n";
+}
+
+bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
+    auto number = [&](int& i, const char* name, long long& v) {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a number";
+            return false;
+        }
+        char* end = nullptr;
+        v = std::strtoll(argv[++i], &end, 10);
+        if (!end || *end || v < 0) {
+            error = std::string(name) + ": \"" + argv[i] + "\" is not a whole number of 0 or more";
+            return false;
+        }
+        return true;
+    };
+    auto text = [&](int& i, const char* name, std::string& v) {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return false;
+        }
+        v = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        long long v = 0;
+        if (a == "--headless") out.headless = true;
+        else if (a == "--real-time") out.realTime = true;
+        else if (a == "--frames") { if (!number(i, "--frames", v)) return false; out.frames = static_cast<long>(v); }
+        else if (a == "--seed") { if (!number(i, "--seed", v)) return false; out.seed = static_cast<uint64_t>(v); }
+        else if (a == "--data-dir") { if (!text(i, "--data-dir", out.dataDir)) return false; }
+        else if (a == "--content") { if (!text(i, "--content", out.contentDir)) return false; }
+        else if (a == "--help" || a == "-h") { error = "help"; return false; }
+        else { error = "unknown option " + a; return false; }
+    }
+    return true;
+}
+
+}  // namespace game

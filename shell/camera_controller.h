@@ -1,0 +1,40 @@
+// The game camera rig: follows a target with a smoothing follower and glides to placement
+// markers set in the level templates.
+#pragma once
+#include <functional>
+
+#include "core/archive.h"
+#include "core/ref.h"
+#include "shell/utilities.h"
+
+namespace game {
+
+enum class Vector3Axis { All = 0, X = 1, Y = 2, Z = 3, XY = 4, XZ = 5, YZ = 6 };
+
+// Moves its object a fraction of the way to the target (plus offset) every physics step.
+class TransformFollow : public eng::Behaviour<TransformFollow> {
+public:
+    static constexpr const char* kTypeName = "TransformFollow";
+    Vector3Axis FollowAxis = Vector3Axis::All;
+    eng::Ref<eng::Object> Target;
+    float Stickiness = 0.5f;
+    eng::Vec3 Offset;
+    void Serialize(eng::Archive& a) override;
+    void FixedUpdate() override;
+};
+
+class CameraController : public eng::Behaviour<CameraController, Singleton<CameraController>> {
+public:
+    static constexpr const char* kTypeName = "CameraController";
+    eng::Ref<eng::Object> GameCamera;
+    eng::Ref<eng::Object> UICamera;
+    eng::Ref<eng::Object> Tail;
+    eng::Ref<TransformFollow> followScript;
+    void Serialize(eng::Archive& a) override;
+
+    void FollowTarget(eng::Transform* target, bool centerTarget = false);
+    void MoveAndRotateTo(eng::Transform* placeholder, float duration, float delay, std::function<void()> callback,
+                         bool onlyRotate);
+};
+
+}  // namespace game

@@ -1,0 +1,222 @@
+#include "shell/game_ui_controller.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/asset_controller.h"
+#include "shell/data_controller.h"
+#include "shell/global_controller.h"
+#include "shell/level_controller.h"
+#include "shell/reward_room.h"
+#include "tween/tweens.h"
+
+namespace game {
+
+namespace {
+void SetGroup(eng::CanvasGroup* g, float alpha, bool interactive) {
+    if (!g) return;
+    eng::TweenEngine().KillTarget(g->GetId());
+    g->alpha = alpha;
+    g->interactable = g->blocksRaycasts = interactive;
+}
+void Show(const eng::Ref<eng::Object>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+std::string LevelName() {
+    LevelController* lc = LevelController::Instance();
+    return lc && lc->Level ? lc->Level->LevelName : std::string();
+}
+}  // namespace
+
+bool GameUIController::IsUIMatchWidth() {
+    const eng::Vec2& ref = GlobalController::FixedStageResolution;
+    return GlobalController::ScreenRatio() < ref.x / ref.y;
+}
+
+void GameUIController::Serialize(eng::Archive& a) {
+    a("cover", cover);
+    a("dayN", dayN);
+    a("txtDayN", txtDayN);
+    a("bloodAlert", bloodAlert);
+    a("rateUI", rateUI);
+    a("tapToStart", tapToStart);
+    a("shopNoti", shopNoti);
+    a("startUI", startUI);
+    a("levelFillProgress", levelFillProgress);
+    a("txtLevelCurrent", txtLevelCurrent);
+    a("txtLevelNext", txtLevelNext);
+    a("txtCoin", txtCoin);
+    a("inGameUI", inGameUI);
+    a("resultCover", resultCover);
+    a("resultLabel", resultLabel);
+    a("resultButtons", resultButtons);
+    a("btnNext", btnNext);
+    a("btnNextByAds", btnNextByAds);
+    a("btnReplay", btnReplay);
+    a("resultWin", resultWin);
+    a("resultFail", resultFail);
+    a("txtLevelName", txtLevelName);
+    a("touchSurface", touchSurface);
+}
+
+void GameUIController::Start() {
+    if (txtCoin && DataController::Instance) txtCoin->text = std::to_string(DataController::Instance->Data.Coin);
+}
+
+void GameUIController::ShowNewDay() {
+    if (!dayN) return;
+    dayN->GetObject()->SetActive(true);
+    SetGroup(dayN.Get(), 1, true);
+    if (txtDayN) txtDayN->text = "Season " + std::to_string(GlobalController::SeasonIndex);
+    eng::CanvasGroup* g = dayN.Get();
+    g->Fade(0, 1.0f).SetDelay(2.0f).OnComplete([g] { g->interactable = g->blocksRaycasts = false; });
+}
+
+void GameUIController::ShowNewLevel(int level, bool noStartScreen) {
+    SetGroup(inGameUI.Get(), noStartScreen ? 1.0f : 0.0f, noStartScreen);
+    SetGroup(startUI.Get(), noStartScreen ? 0.0f : 1.0f, !noStartScreen);
+    if (cover) {
+        eng::TweenEngine().KillTarget(cover->GetId());
+        eng::Image* c = cover.Get();
+        c->FadeAlpha(0, 0.2f).OnComplete([this, c, noStartScreen] {
+            c->raycastTarget = false;
+            Show(touchSurface, !noStartScreen);
+            Show(tapToStart, !noStartScreen);
+        });
+    } else {
+        Show(touchSurface, !noStartScreen);
+        Show(tapToStart, !noStartScreen);
+    }
+    Show(resultLabel, false);
+    SetGroup(resultButtons.Get(), 0, false);
+    if (txtLevelCurrent) txtLevelCurrent->text = std::to_string(level);
+    if (txtLevelNext) txtLevelNext->text = std::to_string(level + 1);
+}
+
+void GameUIController::SetBloodAlertActive(bool isActive) { Show(bloodAlert, isActive); }
+
+void GameUIController::ShowRateUs(std::function<void()> onClose, std::function<void()> onRatePositive) {
+    if (!rateUI) {
+        if (onClose) onClose();
+        return;
+    }
+    rateUI->OnClose = std::move(onClose);
+    rateUI->OnRatePositive = std::move(onRatePositive);
+    rateUI->GetObject()->SetActive(true);
+    rateUI->Show();
+}
+
+void GameUIController::ShowInGameUI() {
+    if (eng::CanvasGroup* g = inGameUI.Get()) {
+        eng::TweenEngine().KillTarget(g->GetId());
+        g->Fade(1, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+    }
+    if (eng::CanvasGroup* g = startUI.Get()) {
+        eng::TweenEngine().KillTarget(g->GetId());
+        g->Fade(0, 0.1f).OnComplete([g] { g->interactable = g->blocksRaycasts = false; });
+    }
+    Show(tapToStart, false);
+    if (levelFillProgress) levelFillProgress->SetProgress(0, 0, 0, nullptr);
+}
+
+void GameUIController::UpdateCoin(int previousValue, int value, float duration, std::function<void()> callback) {
+    if (!txtCoin) {
+        if (callback) callback();
+        return;
+    }
+    eng::Text* label = txtCoin.Get();
+    eng::TweenEngine().KillTarget(label->GetId());
+    coinShown_ = static_cast<float>(previousValue);
+    eng::Transform& t = label->GetTransform();
+    eng::TweenEngine()
+        .TweenVec3(label->GetId(), [&t] { return t.LocalScale(); }, [&t](eng::Vec3 s) { t.SetLocalScale(s); },
+                   eng::Vec3{1.5f, 1.5f, 1.5f}, 0.05f)
+        .OnComplete([label, &t] {
+            eng::TweenEngine().TweenVec3(label->GetId(), [&t] { return t.LocalScale(); },
+                                         [&t](eng::Vec3 s) { t.SetLocalScale(s); }, eng::Vec3::One(), 0.25f);
+        });
+    eng::TweenEngine()
+        .TweenFloat(label->GetId(), [this] { return coinShown_; },
+                    [this, label](float v) {
+                        coinShown_ = v;
+                        label->text = std::to_string(static_cast<int>(v + 0.5f));
+                    },
+                    static_cast<float>(value), duration)
+        .SetEase(eng::Ease::Linear)
+        .OnComplete([cb = std::move(callback)] { if (cb) cb(); });
+}
+
+void GameUIController::UpdateShopNoti() {
+    AssetController* cat = AssetController::Instance.Get();
+    DataController* dc = DataController::Instance.Get();
+    if (!cat || !dc || !shopNoti) return;
+    auto missing = [](const std::vector<ShopItemData>& items, const std::vector<int>& seen) {
+        for (auto& item : items)
+            if (item.IsUnlocked() && std::find(seen.begin(), seen.end(), item.ID) == seen.end()) return true;
+        return false;
+    };
+    shopNoti->SetActive(missing(cat->ListSkinItemData, dc->Data.SkinIDs) ||
+                        missing(cat->ListHeadsetItemData, dc->Data.HeadsetIDs));
+}
+
+void GameUIController::UpdateLevelProgress(float progress) {
+    if (levelFillProgress) levelFillProgress->SetProgress(progress, 0, 0.2f, nullptr);
+}
+
+void GameUIController::ShowLevelBreak(std::function<void()> callback, float duration, float delay) {
+    if (!cover) {
+        if (callback) callback();
+        return;
+    }
+    eng::Image* c = cover.Get();
+    eng::TweenEngine().KillTarget(c->GetId());
+    c->raycastTarget = true;
+    c->FadeAlpha(1, duration).OnComplete([c, duration, delay, cb = std::move(callback)] {
+        if (cb) cb();
+        c->FadeAlpha(0, duration).SetDelay(delay).OnComplete([c] { c->raycastTarget = false; });
+    });
+}
+
+void GameUIController::ShowGameEnd(bool win) {
+    Show(resultLabel, true);
+    if (resultCover) resultCover->FadeAlpha(0.5f, 0.2f);
+    if (eng::CanvasGroup* title = win ? resultWin.Get() : resultFail.Get()) title->Fade(1, 0.2f);
+    if (txtLevelName) txtLevelName->text = LevelName();
+    Show(btnNext, win);
+    Show(btnReplay, !win);
+    Show(btnNextByAds, !win);
+    if (eng::CanvasGroup* g = resultButtons.Get()) {
+        g->GetTransform().SetLocalScale(eng::Vec3::One());
+        g->Fade(1, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+    }
+}
+
+void GameUIController::SetEndResultLabelActive(bool win, bool isActive) {
+    Show(resultLabel, isActive);
+    if (eng::CanvasGroup* title = win ? resultWin.Get() : resultFail.Get()) {
+        if (isActive) title->Fade(1, 0.2f);
+        else title->alpha = 1;
+    }
+    if (txtLevelName) txtLevelName->text = LevelName();
+}
+
+void GameUIController::ClearResultScreen(std::function<void()> callback) {
+    if (resultCover) resultCover->FadeAlpha(0, 0.2f);
+    if (eng::CanvasGroup* g = resultButtons.Get()) {
+        g->interactable = g->blocksRaycasts = false;
+        g->Fade(0, 0.2f).SetDelay(0.2f);
+        eng::Transform& t = g->GetTransform();
+        eng::TweenEngine().TweenVec3(g->GetId(), [&t] { return t.LocalScale(); },
+                                     [&t](eng::Vec3 s) { t.SetLocalScale(s); }, eng::Vec3::Zero(), 0.4f);
+    }
+    if (!cover) {
+        if (callback) callback();
+        return;
+    }
+    eng::Image* c = cover.Get();
+    eng::TweenEngine().KillTarget(c->GetId());
+    c->raycastTarget = true;
+    c->FadeAlpha(1, 0.5f).OnComplete([cb = std::move(callback)] { if (cb) cb(); });
+}
+
+}  // namespace game

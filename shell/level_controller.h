@@ -1,0 +1,31 @@
+// Chooses and places the level template of a level number: "StageLevel/Level_<n>", where n
+// repeats after the number of templates. A level placed in the scene by hand is used as it is.
+#pragma once
+#include <string>
+
+#include "core/content.h"
+#include "shell/single_level_controller.h"
+#include "shell/utilities.h"
+
+namespace game {
+
+class LevelController : public eng::Behaviour<LevelController, Singleton<LevelController>> {
+public:
+    static constexpr const char* kTypeName = "LevelController";
+    const std::string folder = "StageLevel/";
+    static constexpr const char* levelPrefix = "Level_";
+    int CurrentLevel = 0;
+    eng::Ref<SingleLevelController> Level;
+    // The template's controller (inside the stored template), or the live one placed by hand.
+    eng::Ref<SingleLevelController> LoadedLevel;
+
+    // Returns the level number in force.
+    int LoadLevel(int level, int levelLimit, bool forcedChange);
+    void SetUpLevel();
+    static int TemplateIndex(int level, int levelLimit);
+
+private:
+    const eng::Prefab* loadedPrefab_ = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,6 @@
+// Makes every shell component known to the content loader.
+#pragma once
+
+namespace game {
+void RegisterShellComponents();
+}

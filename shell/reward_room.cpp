@@ -1,0 +1,132 @@
+#include "shell/reward_room.h"
+
+#include "core/random.h"
+#include "shell/camera_controller.h"
+#include "shell/data_controller.h"
+#include "shell/global_controller.h"
+#include "shell/settings_store.h"
+#include "shell/sound_controller.h"
+#include "tween/tween_props.h"
+
+namespace game {
+
+void UIRewardRoom::Serialize(eng::Archive& a) {
+    a("txtTotal", txtTotal);
+    a("txtEarn", txtEarn);
+    a("txtEarnX", txtEarnX);
+    a("canvas", canvas);
+}
+
+void UIRewardRoom::SetUp(int earn, int earnX) {
+    int coins = DataController::Instance ? DataController::Instance->Data.Coin : 0;
+    if (txtTotal) txtTotal->text = std::to_string(coins);
+    if (txtEarn) txtEarn->text = std::to_string(earn);
+    if (txtEarnX) txtEarnX->text = std::to_string(earnX);
+}
+
+void UIRewardRoom::Show() {
+    if (eng::CanvasGroup* g = canvas.Get()) {
+        g->GetObject()->SetActive(true);
+        g->Fade(1, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+    }
+}
+
+void UIRewardRoom::UpdateCashAmount(int add, std::function<void()> callback) {
+    if (canvas) canvas->GetObject()->SetActive(false);
+    int coins = DataController::Instance ? DataController::Instance->Data.Coin : 0;
+    shown_ = static_cast<float>(coins - add);
+    eng::TweenEngine()
+        .TweenFloat(GetId(), [this] { return shown_; },
+                    [this](float v) {
+                        shown_ = v;
+                        if (txtTotal) txtTotal->text = std::to_string(static_cast<int>(v));
+                    },
+                    static_cast<float>(coins), 0.5f)
+        .SetEase(eng::Ease::Linear)
+        .OnComplete([cb = std::move(callback)] { if (cb) cb(); });
+}
+
+void RewardRoom::Serialize(eng::Archive& a) {
+    a("banknote", banknote);
+    a("moneyOut", moneyOut);
+    a("cam", cam);
+    a("ui", ui);
+}
+
+void RewardRoom::SetUp(int earn, int earnX) {
+    StartCoroutine("CoCashOut", CoCashOut());
+    if (ui) ui->SetUp(earn, earnX);
+    if (cam)
+        if (auto* rig = CameraController::Instance()) rig->MoveAndRotateTo(&cam->GetTransform(), 0.2f, 0, nullptr, false);
+}
+
+eng::Co RewardRoom::CoCashOut() {
+    int n = eng::Rng().RangeInclusive(30, 39);
+    for (int i = 0; i < n; ++i) {
+        if (banknote && moneyOut) {
+            eng::Object* note = GetObject()->GetWorld().Instantiate(*banknote->root, &moneyOut->GetTransform());
+            note->GetTransform().SetLocalEuler({static_cast<float>(eng::Rng().RangeInclusive(-180, 179)),
+                                                static_cast<float>(eng::Rng().RangeInclusive(-180, 179)),
+                                                static_cast<float>(eng::Rng().RangeInclusive(-180, 179))});
+            // Until notes are rigid bodies, a tweened fall stands in for the impulse.
+            float force = eng::Rng().Range(10.0f, 30.0f);
+            eng::TweenLocalPositionAxis(note->GetTransform(), eng::TweenAxis::Y, -8.0f, 20.0f / force)
+                .SetEase(eng::Ease::InQuad);
+            ++notes_;
+        }
+        Haptic(eng::HapticKind::Selection);
+        co_await eng::Wait(eng::Rng().Range(0.03f, 0.06f));
+    }
+    if (ui) ui->Show();
+}
+
+void UIRateUs::Serialize(eng::Archive& a) {
+    a("canvas", canvas);
+    a("content", content);
+    a("txtSay", txtSay);
+    a("stars", stars);
+}
+
+void UIRateUs::Show() {
+    if (GlobalController::IsRated) return;
+    if (content) {
+        eng::Transform& t = content->GetTransform();
+        t.SetLocalScale({0.6f, 0.6f, 0.6f});
+        eng::TweenLocalScale(t, eng::Vec3::One(), 0.2f);
+    }
+    if (eng::CanvasGroup* g = canvas.Get()) {
+        g->alpha = 0;
+        g->Fade(1, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+    }
+}
+
+void UIRateUs::OnStarChosen(int rate) {
+    if (rate >= 4) {
+        Close(true);
+        if (GlobalController::Instance) GlobalController::Instance->RateGame();
+    } else {
+        if (txtSay) txtSay->text = "Thank you for your rating!";
+        if (canvas) canvas->interactable = canvas->blocksRaycasts = false;
+        Close(false);
+    }
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (stars[i]) stars[i]->SetActive(static_cast<int>(i) < rate);
+}
+
+void UIRateUs::Close(bool positive) {
+    GlobalController::IsRated = true;
+    SettingsStore().SetInt("RateUs", 1);
+    SettingsStore().Flush();
+    auto finish = [this, positive] {
+        GetObject()->SetActive(false);
+        auto& action = positive ? OnRatePositive : OnClose;
+        if (action) action();
+    };
+    if (!canvas) {
+        finish();
+        return;
+    }
+    canvas->Fade(0, 0.2f).SetDelay(positive ? 0.0f : 1.0f).OnComplete(finish);
+}
+
+}  // namespace game

@@ -1,0 +1,294 @@
+#include "shell/stage_controller.h"
+
+#include <cstdio>
+
+#include "core/log.h"
+#include "core/world.h"
+#include "services/analytics_controller.h"
+#include "shell/camera_controller.h"
+#include "shell/data_controller.h"
+#include "shell/death_ground.h"
+#include "shell/game_ui_controller.h"
+#include "shell/global_controller.h"
+#include "shell/reward_room.h"
+#include "shell/settings_store.h"
+#include "shell/skin_options.h"
+#include "shell/sound_controller.h"
+#include "time/clock.h"
+
+namespace game {
+
+void StageController::Serialize(eng::Archive& a) {
+    a("cameraGame", cameraGame);
+    a("deathGround", deathGround);
+    a("rewardRoom", rewardRoom);
+    a("uiReward", uiReward);
+    a("levelLimit", levelLimit);
+    a("noStartScreen", noStartScreen);
+    a("useSavedLevel", useSavedLevel);
+    a("sfxWin", sfxWin);
+    a("skinOptions", skinOptions);
+    a("noSkinOptions", noSkinOptions);
+    a("dontShowNewDay", dontShowNewDay);
+    a("numTotalGoals", numTotalGoals);
+    a("BonusEarning", BonusEarning);
+}
+
+LevelController* StageController::Levels() const { return LevelController::Instance(); }
+
+void StageController::Awake() {
+    eng::World& w = GetObject()->GetWorld();
+    if (GlobalController::StartSceneName == w.ActiveSceneName()) {
+        // Started in the game scene without the splash: go through the splash first.
+        w.LoadScene("Splash");
+        return;
+    }
+    Instance = this;
+    if (!noSkinOptions && SettingsStore().GetInt("SkinOX", 0) == 0 && skinOptions) {
+        IsWaitingForSkinOptions = true;
+        if (auto* ui = GameUIController::Instance())
+            ui->ShowLevelBreak([this] { if (skinOptions) skinOptions->SetUpAndShow(); }, 0.2f, 0);
+    }
+    StartCoroutine("CoStart", CoStart());
+}
+
+eng::Co StageController::CoStart() {
+    while (IsWaitingForSkinOptions) co_await eng::NextFrame();
+    DataController* dc = DataController::Instance.Get();
+    int level = 1;
+    if (!useSavedLevel) {
+        level = GlobalController::CurrentLevelIndex > 0 ? GlobalController::CurrentLevelIndex : 1;
+    } else if (dc) {
+        if (dc->Data.LevelIndex <= 0) dc->Data.LevelIndex = 1;
+        level = dc->Data.LevelIndex;
+        if (GlobalController::ReplayingLevel > 0) level = GlobalController::ReplayingLevel;
+    }
+    currentLevel = GlobalController::CurrentLevelIndex = level;
+    CurrentStage = StageScreen::Home;
+    LevelController* levels = Levels();
+    mapIndex = levels ? levels->LoadLevel(currentLevel, levelLimit, false) : currentLevel;
+    int cycle = dc ? dc->Data.LevelCycleCount : 0;
+    SingleLevelController* loaded = levels ? levels->LoadedLevel.Get() : nullptr;
+    if (loaded && loaded->IsNewSeason && !dontShowNewDay) {
+        GlobalController::SeasonIndex = cycle + 1;
+        if (auto* ui = GameUIController::Instance()) ui->ShowNewDay();
+    } else {
+        GlobalController::SeasonIndex = cycle;
+    }
+    co_await eng::Wait(0.5f);
+    SetUpLevel();
+}
+
+void StageController::SetUpLevel() {
+    CurrentStage = StageScreen::Home;
+    IsOver = false;
+    StartCoroutine("CoSetUpLevel", CoSetUpLevel());
+    if (GlobalController::Instance) GlobalController::Instance->ShowBanner();
+}
+
+eng::Co StageController::CoSetUpLevel() {
+    LevelController* levels = Levels();
+    if (levels) {
+        levels->SetUpLevel();
+        currentLevel = GlobalController::CurrentLevelIndex = levels->CurrentLevel;
+    }
+    co_await eng::Wait(0.1f);
+    levels = Levels();
+    if (levels && levels->Level) {
+        levels->Level->SetUp();
+        numGoalsDone = 0;
+        eng::Log::Info("stage: level %d (template %d, %s, season %d) on the home screen", currentLevel,
+                       LevelController::TemplateIndex(currentLevel, levelLimit), GameName(levels->Level->GameType),
+                       GlobalController::SeasonIndex);
+        if (auto* ui = GameUIController::Instance()) {
+            ui->UpdateLevelProgress(0);
+            ui->ShowNewLevel(currentLevel, noStartScreen);
+        }
+    } else {
+        eng::Log::Error("level %d has no level instance after set-up; the home screen is skipped", currentLevel);
+    }
+}
+
+void StageController::StartLevel() {
+    CurrentStage = StageScreen::InGame;
+    if (auto* ui = GameUIController::Instance()) ui->ShowInGameUI();
+    if (LevelController* levels = Levels(); levels && levels->Level) levels->Level->StartLevel();
+    playTimeInSeconds = static_cast<float>(eng::GameClock().RealTime());
+}
+
+void StageController::End(bool win) {
+    if (IsOver) return;
+    IsOver = true;
+    eng::Log::Info("stage: level %d %s", currentLevel, win ? "won" : "lost");
+    StartCoroutine("CoEnd", CoEnd(win));
+    if (auto* ui = GameUIController::Instance()) ui->SetBloodAlertActive(false);
+}
+
+void StageController::UpdateScore() {
+    ++numGoalsDone;
+    if (auto* ui = GameUIController::Instance())
+        ui->UpdateLevelProgress(numTotalGoals > 0 ? static_cast<float>(numGoalsDone) / numTotalGoals : 1.0f);
+    if (numGoalsDone == numTotalGoals) End(true);
+}
+
+namespace {
+int PlayedSeconds(float since) { return static_cast<int>(eng::GameClock().RealTime() - since); }
+
+std::string Checkpoint(int level) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "checkpoint_%03d", level);
+    return buf;
+}
+}  // namespace
+
+eng::Co StageController::CoEnd(bool win) {
+    DataController* dc = DataController::Instance.Get();
+    if (win) {
+        co_await eng::Wait(1.0f);
+        if (auto* a = AnalyticsController::Instance()) {
+            a->LogLevelComplete(GlobalController::CurrentLevelIndex, PlayedSeconds(playTimeInSeconds));
+            a->LogCustomEvent(Checkpoint(dc ? dc->Data.LevelIndex : 0), "", "");
+        }
+        ++GlobalController::CurrentLevelIndex;
+        if (dc) {
+            dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
+            if (dc->Data.LevelIndex < GlobalController::CurrentLevelIndex)
+                dc->Data.LevelIndex = GlobalController::CurrentLevelIndex;
+            dc->SaveData();
+        }
+        StartCoroutine("CoShowEndGameUI", CoShowEndGameUI(true));
+        GlobalController::SetReplayCount(0);
+    } else {
+        co_await eng::Wait(2.0f);
+        if (auto* a = AnalyticsController::Instance())
+            a->LogLevelFail(GlobalController::CurrentLevelIndex, GlobalController::ReplayCount());
+        if (auto* ui = GameUIController::Instance()) ui->ShowLevelBreak([this] { OnDeathScreen(); }, 1.0f, 0.2f);
+    }
+}
+
+eng::Co StageController::CoShowEndGameUI(bool win) {
+    auto* ui = GameUIController::Instance();
+    if (win) {
+        if (SoundController::Instance) SoundController::Instance->PlaySingle(sfxWin.Get());
+        if (ui) ui->SetEndResultLabelActive(true, true);
+        co_await eng::Wait(2.0f);
+        ui = GameUIController::Instance();
+        if (ui) ui->ShowLevelBreak([this] { OnWinScreen(); }, 0.5f, 0.2f);
+    } else {
+        co_await eng::Wait(0.5f);
+        ui = GameUIController::Instance();
+        if (ui) ui->ShowGameEnd(false);
+    }
+}
+
+void StageController::SetResultLighting() {
+    RenderSettings::ambientSkyColor = {0, 0, 0, 1};
+    float e = 60.0f / 255.0f;
+    RenderSettings::ambientEquatorColor = {e, e, e, e};
+    RenderSettings::ambientGroundColor = {1, 1, 1, 1};
+}
+
+void StageController::OnWinScreen() {
+    if (auto* cam = CameraController::Instance()) cam->FollowTarget(nullptr);
+    if (LevelController* levels = Levels(); levels && levels->Level)
+        GetObject()->GetWorld().Destroy(levels->Level->GetObject());
+    earning = BonusEarning + 100 * GlobalController::SeasonIndex + 400;
+    earningX = 5 * earning;
+    SetResultLighting();
+    StartCoroutine("CoOnWinScreen", CoOnWinScreen());
+}
+
+eng::Co StageController::CoOnWinScreen() {
+    co_await eng::NextFrame();
+    if (rewardRoom) {
+        rewardRoom->GetObject()->SetActive(true);
+        rewardRoom->SetUp(earning, earningX);
+    }
+}
+
+void StageController::OnDeathScreen() {
+    if (auto* cam = CameraController::Instance()) cam->FollowTarget(nullptr);
+    if (LevelController* levels = Levels(); levels && levels->Level)
+        GetObject()->GetWorld().Destroy(levels->Level->GetObject());
+    if (deathGround) deathGround->GetObject()->SetActive(true);
+    SetResultLighting();
+    StartCoroutine("CoShowEndGameUI", CoShowEndGameUI(false));
+}
+
+void StageController::Next() {
+    DataController* dc = DataController::Instance.Get();
+    if (!dc) return;
+    dc->Data.Coin += earning;
+    if (auto* a = AnalyticsController::Instance()) a->LogEarnCurrency("cash", earning, "levelpass");
+    dc->SaveData();
+    if (dc->Data.LevelIndex % 4 != 0 || GlobalController::IsRated) {
+        if (uiReward) uiReward->UpdateCashAmount(earning, [this] { NextLevel(); });
+        else NextLevel();
+    } else {
+        if (uiReward) uiReward->UpdateCashAmount(earning, nullptr);
+        if (auto* ui = GameUIController::Instance())
+            ui->ShowRateUs([this] { NextLevel(); }, [this] { NextLevelAfterRate(); });
+        else NextLevel();
+    }
+}
+
+void StageController::WatchAdsEarnX() {
+    if (GlobalController::Instance) GlobalController::Instance->ShowRewardedVideo([this] { EarnRewardX(); });
+}
+
+void StageController::EarnRewardX() {
+    DataController* dc = DataController::Instance.Get();
+    if (!dc) return;
+    dc->Data.Coin += earningX;
+    if (auto* a = AnalyticsController::Instance()) a->LogEarnCurrency("cash", earningX, "x5watchads");
+    dc->SaveData();
+    showingInter = false;
+    if (uiReward) uiReward->UpdateCashAmount(earningX, [this] { NextLevel(); });
+    else NextLevel();
+}
+
+void StageController::OnLevelSkip() {
+    if (GlobalController::Instance) GlobalController::Instance->ShowRewardedVideo([this] { SkipLevel(); });
+}
+
+void StageController::SkipLevel() {
+    DataController* dc = DataController::Instance.Get();
+    showingInter = false;
+    if (auto* a = AnalyticsController::Instance())
+        a->LogLevelSkip(dc ? dc->Data.LevelIndex : 0, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
+    GlobalController::SetReplayCount(0);
+    ++GlobalController::CurrentLevelIndex;
+    if (dc) {
+        dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
+        if (dc->Data.LevelIndex < GlobalController::CurrentLevelIndex)
+            dc->Data.LevelIndex = GlobalController::CurrentLevelIndex;
+        dc->SaveData();
+    }
+    NextLevel();
+}
+
+void StageController::NextLevel() {
+    GlobalController::ReplayingLevel = 0;
+    if (auto* ui = GameUIController::Instance()) ui->ClearResultScreen([this] { ReloadScene(); });
+    else ReloadScene();
+}
+
+void StageController::NextLevelAfterRate() {
+    showingInter = false;
+    NextLevel();
+}
+
+void StageController::Restart() {
+    GlobalController::ReplayingLevel = mapIndex;
+    GlobalController::SetReplayCount(GlobalController::ReplayCount() + 1);
+    if (auto* ui = GameUIController::Instance()) ui->ClearResultScreen([this] { ReloadScene(); });
+    else ReloadScene();
+}
+
+void StageController::ReloadScene() {
+    if (showingInter && GlobalController::Instance) GlobalController::Instance->ShowInterstitial();
+    eng::World& w = GetObject()->GetWorld();
+    w.LoadScene(w.ActiveSceneName());
+}
+
+}  // namespace game

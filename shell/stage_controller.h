@@ -1,0 +1,87 @@
+// Drives one level per game scene: picks the level number, loads and sets up its template, waits
+// on the home screen, starts the mini-game, takes its result through End, shows the reward room or
+// the death floor, pays out, offers the five-fold payout or the skip, asks for a rating when due,
+// commits progress and reloads the scene for the next level.
+#pragma once
+#include <string>
+
+#include "core/archive.h"
+#include "core/asset.h"
+#include "core/object.h"
+#include "core/ref.h"
+#include "shell/level_controller.h"
+
+namespace eng { class AudioClip; }
+
+namespace game {
+
+enum class StageScreen { None = 0, Home = 1, InGame = 2, Complete = 3 };
+
+class HyperCharacter;
+class RewardRoom;
+class UIRewardRoom;
+class SkinOptions;
+class DeathGround;
+
+class StageController : public eng::Behaviour<StageController> {
+public:
+    static constexpr const char* kTypeName = "StageController";
+    static inline eng::Ref<StageController> Instance;
+
+    StageScreen CurrentStage = StageScreen::None;
+    bool IsOver = false;
+    float playTimeInSeconds = 0;
+    HyperCharacter* MainCharacter = nullptr;
+    eng::Ref<eng::Object> cameraGame;
+    eng::Ref<DeathGround> deathGround;
+    eng::Ref<RewardRoom> rewardRoom;
+    eng::Ref<UIRewardRoom> uiReward;
+    int levelLimit = 1;
+    bool noStartScreen = false;
+    bool useSavedLevel = true;
+    eng::Asset<eng::AudioClip> sfxWin;
+    eng::Ref<SkinOptions> skinOptions;
+    bool noSkinOptions = false;
+    bool dontShowNewDay = false;
+    int currentLevel = 0;
+    int mapIndex = 0;
+    int numGoalsDone = 0;
+    int numTotalGoals = 1;
+    bool IsWaitingForSkinOptions = false;
+    int earning = 0;
+    int earningX = 0;
+    bool showingInter = true;
+    int BonusEarning = 0;
+
+    void Serialize(eng::Archive& a) override;
+    void Awake() override;
+
+    void StartLevel();
+    void End(bool win);
+    void UpdateScore();
+    void Next();
+    void WatchAdsEarnX();
+    void OnLevelSkip();
+    void Restart();
+
+    // Reached through the payouts and screens above; public for the screens that call them.
+    void EarnRewardX();
+    void SkipLevel();
+    void NextLevel();
+    void NextLevelAfterRate();
+    void ReloadScene();
+    void SetUpLevel();
+
+private:
+    eng::Co CoStart();
+    eng::Co CoSetUpLevel();
+    eng::Co CoEnd(bool win);
+    eng::Co CoShowEndGameUI(bool win);
+    eng::Co CoOnWinScreen();
+    void OnWinScreen();
+    void OnDeathScreen();
+    static void SetResultLighting();
+    LevelController* Levels() const;
+};
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "core/world.h"
+#include "time/clock.h"
+#include "time/sequencer.h"
+
+using namespace eng;
+
+namespace {
+
+struct Runner : Behaviour<Runner> {
+    static constexpr const char* kTypeName = "Runner";
+    std::vector<std::string> log;
+    Co CoSteps() {
+        log.push_back("start");
+        co_await Wait(0);
+        log.push_back("after wait 0");
+        co_await Wait(0.5f);
+        log.push_back("after 0.5");
+        co_await WaitReal(0.5f);
+        log.push_back("after real 0.5");
+    }
+    Co CoInner() {
+        co_await NextFrame();
+        log.push_back("inner done");
+    }
+    Co CoOuter() {
+        co_await CoInner();
+        log.push_back("outer done");
+    }
+    Co CoLoop() {
+        for (;;) {
+            log.push_back("tick");
+            co_await NextFrame();
+        }
+    }
+    Co CoStopSelf() {
+        co_await NextFrame();
+        StopCoroutine("self");
+        log.push_back("still runs to the next wait");
+        co_await NextFrame();
+        log.push_back("never");
+    }
+};
+
+class SequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameClock().Reset();
+        runner = world.CreateObject("r")->AddComponent<Runner>();
+    }
+    void TearDown() override {
+        world.Clear();
+        GameSequencer().Clear();
+    }
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) world.Frame(dt);
+    }
+    World world;
+    Runner* runner = nullptr;
+};
+
+TEST_F(SequenceTest, FirstStepsRunInsideTheStartAndWaitsFollowGameAndRealTime) {
+    runner->StartCoroutine("steps", runner->CoSteps());
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"start"}));
+    Frames(1);
+    EXPECT_EQ(runner->log.back(), "after wait 0");
+    GameClock().SetTimeScale(0);
+    Frames(10);  // game time frozen: the 0.5 s wait holds
+    EXPECT_EQ(runner->log.back(), "after wait 0");
+    GameClock().SetTimeScale(1);
+    Frames(5);
+    EXPECT_EQ(runner->log.back(), "after 0.5");
+    GameClock().SetTimeScale(0);
+    Frames(5);  // real time runs on
+    EXPECT_EQ(runner->log.back(), "after real 0.5");
+    EXPECT_FALSE(runner->IsCoroutineRunning("steps"));
+}
+
+TEST_F(SequenceTest, NestedSequencesAndStopByName) {
+    runner->StartCoroutine("outer", runner->CoOuter());
+    runner->StartCoroutine("loop", runner->CoLoop());
+    runner->StartCoroutine("loop", runner->CoLoop());
+    Frames(1);
+    EXPECT_EQ(std::count(runner->log.begin(), runner->log.end(), "tick"), 4);
+    EXPECT_EQ(runner->log.back(), "tick");
+    EXPECT_NE(std::find(runner->log.begin(), runner->log.end(), "outer done"), runner->log.end());
+    runner->StopCoroutine("loop");  // stops both instances
+    runner->log.clear();
+    Frames(3);
+    EXPECT_TRUE(runner->log.empty());
+    runner->StartCoroutine("self", runner->CoStopSelf());
+    Frames(3);
+    EXPECT_EQ(runner->log, (std::vector<std::string>{"still runs to the next wait"}));
+}
+
+TEST_F(SequenceTest, SequencesAndCallsDieWithTheirOwner) {
+    int calls = 0;
+    runner->StartCoroutine("loop", runner->CoLoop());
+    runner->Invoke("Later", 0.25f, [&] { ++calls; });
+    runner->Invoke("Cancelled", 0.25f, [&] { calls += 100; });
+    runner->CancelInvoke("Cancelled");
+    Frames(3);
+    EXPECT_EQ(calls, 1);
+    runner->Invoke("Again", 0.25f, [&] { ++calls; });
+    world.Destroy(runner->GetObject());  // gone at the end of this frame, before the call is due
+    Frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(GameSequencer().RunningCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Boots the whole game in-process on a fresh data folder, so a test can run frames and watch
+// the shell the way the loop drives it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/world.h"
+#include "shell/app.h"
+#include "shell/data_controller.h"
+#include "shell/settings_store.h"
+#include "shell/stage_controller.h"
+
+namespace game::testing {
+
+inline std::string MakeTempDir() {
+    char tmpl[] = "/tmp/recess-test-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override { dataDir = MakeTempDir(); }
+    void TearDown() override {
+        Shutdown();
+        CalendarDate::TodayOverride = nullptr;
+        std::string cmd = "rm -rf '" + dataDir + "'";
+        (void)std::system(cmd.c_str());
+    }
+    // Boots on the same data folder (a new launch of the game).
+    void Launch(uint64_t seed = 7) {
+        AppOptions o;
+        o.headless = true;
+        o.seed = seed;
+        o.dataDir = dataDir;
+        ASSERT_TRUE(Boot(o));
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng::GameWorld().Frame(1.0f / 60.0f);
+    }
+    // Runs frames until `done` holds; false when it never did within `maxFrames`.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            eng::GameWorld().Frame(1.0f / 60.0f);
+        }
+        return done();
+    }
+    StageController* Stage() { return StageController::Instance.Get(); }
+    // Launches and waits for the home screen of the level to play.
+    void ToHomeScreen() {
+        ASSERT_TRUE(RunUntil([&] {
+            auto* s = Stage();
+            auto* lc = LevelController::Instance();
+            return s && s->CurrentStage == StageScreen::Home && lc && lc->Level && s->IsCoroutineRunning("CoSetUpLevel") == false;
+        }));
+        Frames(20);  // the cover clears
+    }
+    std::string dataDir;
+};
+
+}  // namespace game::testing

@@ -1,0 +1,179 @@
+#include <fstream>
+
+#include "game_fixture.h"
+#include "shell/game_ui_controller.h"
+#include "shell/global_controller.h"
+#include "shell/level_controller.h"
+#include "shell/death_ground.h"
+#include "shell/reward_room.h"
+#include "shell/touch_controller.h"
+
+namespace game::testing {
+namespace {
+
+class StageFlowTest : public GameFixture {
+protected:
+    // Writes a saved progress record as an earlier launch would have left it.
+    void SaveProgress(int levelIndex, int cycle, int coins) {
+        eng::KeyValueStore store;
+        ASSERT_TRUE(store.Open(dataDir));
+        GameData d = GameData::Fresh(12, 8);
+        d.LevelIndex = levelIndex;
+        d.LevelCycleCount = cycle;
+        d.Coin = coins;
+        store.SetInt("Data163920210421", 0);
+        store.SetString("com.zo..gamedata", d.ToJson());
+        ASSERT_TRUE(store.Flush());
+    }
+    void Tap() { TouchController::Instance()->OnPointerDown({540, 960}); }
+    GameData& Saved() { return DataController::Instance->Data; }
+    bool RewardButtonsShown() {
+        auto* stage = Stage();
+        return stage && stage->rewardRoom && stage->rewardRoom->GetObject()->ActiveInHierarchy() &&
+               stage->rewardRoom->ui->canvas->interactable;
+    }
+    bool LossButtonsShown() {
+        auto* ui = GameUIController::Instance();
+        return ui && ui->btnReplay && ui->btnReplay->ActiveSelf() && ui->resultButtons->interactable;
+    }
+    // Waits for the scene to be replaced and the next home screen to show.
+    void ToNextHomeScreen() {
+        eng::Ref<StageController> old = Stage();
+        ASSERT_TRUE(RunUntil([&] { return !old; }));
+        ToHomeScreen();
+    }
+    void Win() {
+        Tap();
+        Stage()->End(true);
+        ASSERT_TRUE(RunUntil([&] { return RewardButtonsShown(); }));
+    }
+};
+
+TEST_F(StageFlowTest, WinPaysCommitsAndLoadsTheNextLevel) {
+    Launch();
+    ToHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 1);
+    EXPECT_EQ(GlobalController::SeasonIndex, 0);
+    EXPECT_EQ(GameUIController::Instance()->txtLevelNext->text, "2");
+    EXPECT_TRUE(GameUIController::Instance()->touchSurface->ActiveSelf());
+    Tap();
+    EXPECT_EQ(Stage()->CurrentStage, StageScreen::InGame);
+    Stage()->End(true);
+    Stage()->End(false);  // ignored: the first result stands
+    ASSERT_TRUE(RunUntil([&] { return RewardButtonsShown(); }));
+    EXPECT_EQ(Saved().LevelIndex, 2);
+    EXPECT_GE(Stage()->rewardRoom->NotesDropped(), 30);
+    EXPECT_EQ(Stage()->earning, 400);
+    EXPECT_EQ(Stage()->earningX, 2000);
+    Stage()->Next();
+    EXPECT_EQ(Saved().Coin, 400);
+    ToNextHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 2);
+    EXPECT_EQ(Saved().Coin, 400);
+    EXPECT_EQ(GameUIController::Instance()->txtCoin->text, "400");
+}
+
+TEST_F(StageFlowTest, LossReplaysTheSameLevelAndCountsAttempts) {
+    Launch();
+    ToHomeScreen();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Tap();
+        Stage()->End(false);
+        ASSERT_TRUE(RunUntil([&] { return LossButtonsShown(); }));
+        EXPECT_TRUE(Stage()->deathGround->GetObject()->ActiveSelf());
+        EXPECT_FALSE(GameUIController::Instance()->btnNext->ActiveSelf());
+        Stage()->Restart();
+        ToNextHomeScreen();
+        EXPECT_EQ(GlobalController::CurrentLevelIndex, 1);
+        EXPECT_EQ(GlobalController::ReplayCount(), attempt);
+    }
+    Win();
+    EXPECT_EQ(GlobalController::ReplayCount(), 0);
+}
+
+TEST_F(StageFlowTest, RewardedPathsInTestModeSkipAndPayFiveFold) {
+    Launch();
+    ToHomeScreen();
+    GlobalController::Instance->ForTesting = true;
+    Tap();
+    Stage()->End(false);
+    ASSERT_TRUE(RunUntil([&] { return LossButtonsShown(); }));
+    Stage()->OnLevelSkip();
+    EXPECT_FALSE(Stage()->showingInter);
+    ToNextHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 2);
+    EXPECT_EQ(Saved().Coin, 0);  // a skip pays nothing
+    Win();
+    Stage()->WatchAdsEarnX();
+    EXPECT_EQ(Saved().Coin, 2000);
+    ToNextHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 3);
+}
+
+TEST_F(StageFlowTest, WithoutAnAdNetworkRewardedOffersLeaveTheScreenAsItWas) {
+    Launch();
+    ToHomeScreen();
+    Win();
+    Stage()->WatchAdsEarnX();
+    Frames(120);
+    EXPECT_EQ(Saved().Coin, 0);
+    EXPECT_TRUE(RewardButtonsShown());
+}
+
+TEST_F(StageFlowTest, AFlaggedTemplateOpensASeasonThatAWinCommits) {
+    SaveProgress(3, 0, 100);
+    Launch();
+    ToHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 3);
+    EXPECT_EQ(GlobalController::SeasonIndex, 1);
+    EXPECT_EQ(GameUIController::Instance()->txtDayN->text, "Season 1");
+    Win();
+    EXPECT_EQ(Stage()->earning, 500);
+    EXPECT_EQ(Saved().LevelCycleCount, 1);
+    // Level index 4 after the win: the rating prompt comes with the plain payout.
+    Stage()->Next();
+    auto* rate = GameUIController::Instance()->rateUI.Get();
+    ASSERT_TRUE(RunUntil([&] { return rate->canvas->interactable; }));
+    rate->OnStarChosen(5);
+    EXPECT_TRUE(GlobalController::IsRated);
+    ToNextHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 4);
+    EXPECT_EQ(LevelController::TemplateIndex(4, Stage()->levelLimit), 1);
+    EXPECT_EQ(GlobalController::SeasonIndex, 1);  // template 1 is not flagged: season 1 goes on
+    EXPECT_EQ(SettingsStore().GetInt("RateUs", 0), 1);
+    EXPECT_EQ(Saved().Coin, 600);
+}
+
+TEST_F(StageFlowTest, ProgressSurvivesARelaunch) {
+    Launch();
+    ToHomeScreen();
+    Win();
+    Stage()->Next();
+    ToNextHomeScreen();
+    Shutdown();
+    Launch();
+    ToHomeScreen();
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, 2);
+    EXPECT_EQ(Saved().Coin, 400);
+    EXPECT_EQ(SettingsStore().GetInt("AppOpenCount", 0), 2);
+}
+
+TEST_F(StageFlowTest, StartingInTheGameSceneGoesThroughTheSplash) {
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    o.firstScene = "Game";
+    ASSERT_TRUE(Boot(o));
+    Frames(2);
+    EXPECT_EQ(eng::GameWorld().ActiveSceneName(), "Splash");
+    ToHomeScreen();
+    EXPECT_EQ(eng::GameWorld().ActiveSceneName(), "Game");
+}
+
+TEST(LevelTemplates, TemplateIndexRepeatsAfterTheLimit) {
+    struct Case { int level, limit, index; } cases[] = {{1, 20, 1}, {20, 20, 20}, {21, 20, 1}, {40, 20, 20}, {7, 0, 7}};
+    for (auto c : cases) EXPECT_EQ(LevelController::TemplateIndex(c.level, c.limit), c.index) << c.level;
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,6 +1,6 @@
 // Frame cost of the tween engine with the game's full load (2000 live tweens), beside the same
 // workload on tweeny, and the heap allocations made per frame (the goal is none).
-// Global operator new is replaced below so allocations made anywhere in a frame are counted.
+// Allocations are counted by the replaced global operator new in alloc_counter.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "core/id.h"
 #include "tween/tweens.h"
 
@@ -17,39 +18,6 @@
 #include <tweeny.h>
 #endif
 
-namespace {
-long gAllocations = 0;
-
-void* CountedAlloc(std::size_t n, std::size_t align) {
-    ++gAllocations;
-    if (n == 0) n = 1;
-    void* p = align > alignof(std::max_align_t) ? std::aligned_alloc(align, (n + align - 1) / align * align)
-                                                : std::malloc(n);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return CountedAlloc(n, 0); }
-void* operator new[](std::size_t n) { return CountedAlloc(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return CountedAlloc(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return CountedAlloc(n, static_cast<std::size_t>(a)); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -83,13 +51,13 @@ void BM_Ours_Float(benchmark::State& state) {
             .SetLoopsYoyo();
     }
     for (int i = 0; i < 10; ++i) tweens.Update(kFrame, kFrame);
-    long before = gAllocations;
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         tweens.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(targets.data());
         benchmark::ClobberMemory();
     }
-    Report(state, gAllocations - before);
+    Report(state, bench::AllocationCount() - before);
     if (tweens.ActiveCount() != kTweens) state.SkipWithError("tweens ended during the run");
 }
 BENCHMARK(BM_Ours_Float);
@@ -105,13 +73,13 @@ void BM_Ours_Vec3(benchmark::State& state) {
             .SetLoopsYoyo();
     }
     for (int i = 0; i < 10; ++i) tweens.Update(kFrame, kFrame);
-    long before = gAllocations;
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         tweens.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(targets.data());
         benchmark::ClobberMemory();
     }
-    Report(state, gAllocations - before);
+    Report(state, bench::AllocationCount() - before);
     if (tweens.ActiveCount() != kTweens) state.SkipWithError("tweens ended during the run");
 }
 BENCHMARK(BM_Ours_Vec3);
@@ -122,7 +90,7 @@ void BM_Ours_CreateKill(benchmark::State& state) {
     tweens.Init(kTweens);
     Target target;
     Target* t = &target;
-    long before = gAllocations;
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         eng::TweenId id = tweens.TweenFloat(
             t->GetId(), [t] { return t->f; }, [t](float v) { t->f = v; }, 1.0f, 0.5f)
@@ -131,7 +99,7 @@ void BM_Ours_CreateKill(benchmark::State& state) {
         tweens.Kill(id);
     }
     state.counters["allocs_per_create"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Ours_CreateKill);
 
@@ -157,13 +125,13 @@ void BM_Tweeny_Float(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 10; ++i) frame();
-    long before = gAllocations;
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(targets.data());
         benchmark::ClobberMemory();
     }
-    Report(state, gAllocations - before);
+    Report(state, bench::AllocationCount() - before);
 }
 BENCHMARK(BM_Tweeny_Float);
 
@@ -188,13 +156,13 @@ void BM_Tweeny_Vec3(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 10; ++i) frame();
-    long before = gAllocations;
+    long before = bench::AllocationCount();
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(targets.data());
         benchmark::ClobberMemory();
     }
-    Report(state, gAllocations - before);
+    Report(state, bench::AllocationCount() - before);
 }
 BENCHMARK(BM_Tweeny_Vec3);
 #endif

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "shell/asset_controller.h"
 #include "shell/data_controller.h"
@@ -171,8 +172,10 @@ void GameUIController::ShowLevelBreak(std::function<void()> callback, float dura
     eng::Image* c = cover.Get();
     eng::TweenEngine().KillTarget(c->GetId());
     c->raycastTarget = true;
-    c->FadeAlpha(1, duration).OnComplete([c, duration, delay, cb = std::move(callback)] {
-        if (cb) cb();
+    // Shared, so the completion fits a tween's inline storage on every standard library.
+    auto cb = std::make_shared<std::function<void()>>(std::move(callback));
+    c->FadeAlpha(1, duration).OnComplete([c, duration, delay, cb] {
+        if (*cb) (*cb)();
         c->FadeAlpha(0, duration).SetDelay(delay).OnComplete([c] { c->raycastTarget = false; });
     });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "core/log.h"
 #include "core/world.h"
 #include "shell/app.h"
 #include "shell/data_controller.h"
@@ -21,6 +22,7 @@ std::string TempDir() {
 
 // Boots the game headless and runs until the first level waits on the home screen.
 bool BootToHome(const std::string& dir) {
+    eng::Log::SetConsoleLevel(eng::LogLevel::Error);  // keep the report readable
     game::AppOptions o;
     o.headless = true;
     o.dataDir = dir;

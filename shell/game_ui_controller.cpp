@@ -9,7 +9,7 @@
 #include "shell/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
-#include "tween/tweens.h"
+#include "tween/tween_props.h"
 
 namespace game {
 
@@ -129,13 +129,8 @@ void GameUIController::UpdateCoin(int previousValue, int value, float duration, 
     eng::TweenEngine().KillTarget(label->GetId());
     coinShown_ = static_cast<float>(previousValue);
     eng::Transform& t = label->GetTransform();
-    eng::TweenEngine()
-        .TweenVec3(label->GetId(), [&t] { return t.LocalScale(); }, [&t](eng::Vec3 s) { t.SetLocalScale(s); },
-                   eng::Vec3{1.5f, 1.5f, 1.5f}, 0.05f)
-        .OnComplete([label, &t] {
-            eng::TweenEngine().TweenVec3(label->GetId(), [&t] { return t.LocalScale(); },
-                                         [&t](eng::Vec3 s) { t.SetLocalScale(s); }, eng::Vec3::One(), 0.25f);
-        });
+    eng::TweenEngine().KillTarget(label->GetObject()->GetId());
+    eng::TweenLocalScale(t, {1.5f, 1.5f, 1.5f}, 0.05f).OnComplete([&t] { eng::TweenLocalScale(t, eng::Vec3::One(), 0.25f); });
     eng::TweenEngine()
         .TweenFloat(label->GetId(), [this] { return coinShown_; },
                     [this, label](float v) {
@@ -208,9 +203,7 @@ void GameUIController::ClearResultScreen(std::function<void()> callback) {
     if (eng::CanvasGroup* g = resultButtons.Get()) {
         g->interactable = g->blocksRaycasts = false;
         g->Fade(0, 0.2f).SetDelay(0.2f);
-        eng::Transform& t = g->GetTransform();
-        eng::TweenEngine().TweenVec3(g->GetId(), [&t] { return t.LocalScale(); },
-                                     [&t](eng::Vec3 s) { t.SetLocalScale(s); }, eng::Vec3::Zero(), 0.4f);
+        eng::TweenLocalScale(g->GetTransform(), eng::Vec3::Zero(), 0.4f);
     }
     if (!cover) {
         if (callback) callback();

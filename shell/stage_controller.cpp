@@ -149,13 +149,7 @@ eng::Co StageController::CoEnd(bool win) {
             a->LogLevelComplete(GlobalController::CurrentLevelIndex, PlayedSeconds(playTimeInSeconds));
             a->LogCustomEvent(Checkpoint(dc ? dc->Data.LevelIndex : 0), "", "");
         }
-        ++GlobalController::CurrentLevelIndex;
-        if (dc) {
-            dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
-            if (dc->Data.LevelIndex < GlobalController::CurrentLevelIndex)
-                dc->Data.LevelIndex = GlobalController::CurrentLevelIndex;
-            dc->SaveData();
-        }
+        CommitProgress();
         StartCoroutine("CoShowEndGameUI", CoShowEndGameUI(true));
         GlobalController::SetReplayCount(0);
     } else {
@@ -179,6 +173,16 @@ eng::Co StageController::CoShowEndGameUI(bool win) {
         ui = GameUIController::Instance();
         if (ui) ui->ShowGameEnd(false);
     }
+}
+
+void StageController::CommitProgress() {
+    ++GlobalController::CurrentLevelIndex;
+    DataController* dc = DataController::Instance.Get();
+    if (!dc) return;
+    dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
+    // Replaying an older level never lowers the level reached.
+    if (dc->Data.LevelIndex < GlobalController::CurrentLevelIndex) dc->Data.LevelIndex = GlobalController::CurrentLevelIndex;
+    dc->SaveData();
 }
 
 void StageController::SetResultLighting() {
@@ -257,13 +261,7 @@ void StageController::SkipLevel() {
     if (auto* a = AnalyticsController::Instance())
         a->LogLevelSkip(dc ? dc->Data.LevelIndex : 0, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
     GlobalController::SetReplayCount(0);
-    ++GlobalController::CurrentLevelIndex;
-    if (dc) {
-        dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
-        if (dc->Data.LevelIndex < GlobalController::CurrentLevelIndex)
-            dc->Data.LevelIndex = GlobalController::CurrentLevelIndex;
-        dc->SaveData();
-    }
+    CommitProgress();
     NextLevel();
 }
 

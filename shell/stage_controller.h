@@ -80,6 +80,8 @@ private:
     eng::Co CoOnWinScreen();
     void OnWinScreen();
     void OnDeathScreen();
+    // A win or a skip: the next level number, the season and the level reached are saved.
+    static void CommitProgress();
     static void SetResultLighting();
     LevelController* Levels() const;
 };

@@ -206,14 +206,21 @@ bool Content::ReadJson(const std::string& file, Json& out, std::string& error) {
     return true;
 }
 
-Object* Content::Build(World& world, const Json& node, const std::string& file, Transform* parent) {
+namespace {
+// One node and its children, fields read once every object of the file exists.
+Object* BuildNode(World& world, const Json& node, const std::string& file, Transform* parent, bool asset) {
     Builder b{world, file};
     world.BeginBuild();
-    Object* root = b.Node(node, parent, false);
+    Object* root = b.Node(node, parent, asset);
     if (root) b.roots.push_back(root);
     b.ReadFields();
-    world.EndBuild(root);
+    world.EndBuild(asset ? nullptr : root);
     return root;
+}
+}  // namespace
+
+Object* Content::Build(World& world, const Json& node, const std::string& file, Transform* parent) {
+    return BuildNode(world, node, file, parent, false);
 }
 
 bool Content::BuildScene(World& world, const std::string& sceneName) {
@@ -254,12 +261,7 @@ const Prefab* Content::LoadPrefab(World& world, const std::string& path) {
         Log::Error("%s: %s", file.c_str(), err.c_str());
         return nullptr;
     }
-    Builder b{world, file};
-    world.BeginBuild();
-    Object* root = b.Node(doc, nullptr, true);
-    if (root) b.roots.push_back(root);
-    b.ReadFields();
-    world.EndBuild(nullptr);
+    Object* root = BuildNode(world, doc, file, nullptr, true);
     if (!root) return nullptr;
     auto p = std::make_unique<Prefab>(Prefab{path, root});
     const Prefab* raw = p.get();

@@ -1,15 +1,145 @@
-// recess: the game. Headless runs feed the same loop as the window, at 1/60 s per frame.
+// recess: the game. The window and the headless host feed the same loop: pointer events, one
+// world frame, the UI laid out and drawn over the 3D scene.
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <string>
+#include <thread>
 
-#include "audio/audio_backend.h"
 #include "core/log.h"
 #include "core/world.h"
 #include "host/headless.h"
+#include "render/png.h"
+#include "render/renderer.h"
 #include "shell/app.h"
+#include "shell/global_controller.h"
+#include "ui/ui_system.h"
 #ifdef RECESS_HAS_PLATFORM
 #include "audio/audio_openal.h"
+#include "host/window_glfw.h"
+#include "render/offscreen_gl.h"
 #endif
+
+namespace {
+
+struct QueuedPointer {
+    eng::PointerPhase phase;
+    eng::Vec2 pixel;
+    int finger;
+};
+std::deque<QueuedPointer> gPointers;
+
+// Pointer events reach the UI at the start of the world's frame, as the loop promises.
+void InstallInputPump() {
+    eng::GameWorld().SetInputPump([] {
+        while (!gPointers.empty()) {
+            QueuedPointer p = gPointers.front();
+            gPointers.pop_front();
+            eng::Ui().Pointer(p.phase, p.pixel, p.finger);
+        }
+    });
+}
+
+void LayoutUi(int width, int height) {
+    game::GlobalController::ScreenPixels = {static_cast<float>(width), static_cast<float>(height)};
+    eng::Ui().Layout(width, height);
+}
+
+bool SaveScreenshot(eng::Renderer& renderer, const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!renderer.ReadPixels(rgba, w, h) || !eng::WritePng(path, w, h, rgba)) {
+        eng::Log::Error("could not write the screenshot %s", path.c_str());
+        return false;
+    }
+    eng::Log::Info("screenshot: %s (%dx%d)", path.c_str(), w, h);
+    return true;
+}
+
+// Headless: frames as fast as the machine allows; a screenshot renders the last one offscreen.
+int RunHeadless(const game::AppOptions& options) {
+    eng::HeadlessSettings run;
+    run.frames = options.frames;
+    run.realTime = options.realTime;
+    long frames = eng::RunHeadless(eng::GameWorld(), run, [&] {
+        LayoutUi(options.width, options.height);
+        return true;
+    });
+    eng::Log::Info("ran %ld frames", frames);
+    if (options.screenshot.empty()) return 0;
+#ifdef RECESS_HAS_PLATFORM
+    eng::OffscreenContext context;
+    std::string error;
+    if (!context.Create({options.width, options.height}, &error)) {
+        eng::Log::Error("no offscreen GL context for the screenshot: %s", error.c_str());
+        return 1;
+    }
+    auto renderer = eng::CreateGLRenderer();
+    if (!renderer) return 1;
+    eng::UiDrawList ui;
+    LayoutUi(options.width, options.height);
+    eng::Ui().Build(ui);
+    context.Bind();
+    renderer->Render(eng::GameWorld(), &ui, options.width, options.height);
+    return SaveScreenshot(*renderer, options.screenshot) ? 0 : 1;
+#else
+    eng::Log::Error("this build has no GL renderer, so --screenshot cannot draw");
+    return 1;
+#endif
+}
+
+#ifdef RECESS_HAS_PLATFORM
+int RunWindow(const game::AppOptions& options) {
+    eng::Window window;
+    eng::WindowSettings ws;
+    ws.width = options.width;
+    ws.height = options.height;
+    std::string error;
+    if (!window.Create(ws, &error)) {
+        eng::Log::Error("cannot open the window (%s); try --headless", error.c_str());
+        return 1;
+    }
+    auto renderer = eng::CreateGLRenderer();
+    if (!renderer) return 1;
+    window.OnPointer = [](eng::PointerKind kind, eng::Vec2 pixel, int finger, bool hover) {
+        if (hover) return;
+        eng::PointerPhase phase = kind == eng::PointerKind::Down ? eng::PointerPhase::Down
+                                  : kind == eng::PointerKind::Up ? eng::PointerPhase::Up
+                                                                 : eng::PointerPhase::Move;
+        gPointers.push_back({phase, pixel, finger});
+    };
+    window.OnPause = [](bool paused) { eng::GameWorld().SendApplicationPause(paused); };
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto frameBudget = std::chrono::microseconds(16667);
+    eng::UiDrawList ui;
+    long frames = 0;
+    while (!window.ShouldClose() && (options.frames <= 0 || frames < options.frames)) {
+        auto start = Clock::now();
+        window.PollEvents();
+        float dt = std::chrono::duration<float>(start - last).count();
+        last = start;
+        eng::GameWorld().Frame(frames == 0 ? 1.0f / 60.0f : dt);
+        int w = 0, h = 0;
+        window.FramebufferSize(w, h);
+        LayoutUi(w, h);
+        eng::Ui().Build(ui);
+        renderer->Render(eng::GameWorld(), &ui, w, h);
+        if (!options.screenshot.empty() && options.frames > 0 && frames + 1 == options.frames)
+            SaveScreenshot(*renderer, options.screenshot);
+        window.SwapBuffers();
+        ++frames;
+        // Vsync paces most displays; the sleep keeps 60 frames per second where it does not.
+        std::this_thread::sleep_until(start + frameBudget);
+    }
+    if (!options.screenshot.empty() && (options.frames <= 0 || frames < options.frames))
+        SaveScreenshot(*renderer, options.screenshot);
+    eng::Log::Info("ran %ld frames", frames);
+    return 0;
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
     game::AppOptions options;
@@ -23,20 +153,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<eng::AudioBackend> audio;
-    if (!options.headless) {
 #ifdef RECESS_HAS_PLATFORM
-        audio = eng::CreateOpenALBackend();
-#endif
-        // Until the window host lands, a run without --headless plays in real time in the terminal.
-        eng::Log::Info("no window host in this build yet: playing headless in real time (Ctrl-C stops)");
-        options.realTime = true;
+    if (!options.headless) audio = eng::CreateOpenALBackend();
+#else
+    if (!options.headless) {
+        eng::Log::Info("this build has no window: playing headless in real time (Ctrl-C stops)");
+        options.headless = options.realTime = true;
     }
+#endif
     if (!game::Boot(options, std::move(audio))) return 1;
-    eng::HeadlessSettings run;
-    run.frames = options.frames;
-    run.realTime = options.realTime;
-    long frames = eng::RunHeadless(eng::GameWorld(), run);
-    eng::Log::Info("ran %ld frames", frames);
+    InstallInputPump();
+    int code = 0;
+#ifdef RECESS_HAS_PLATFORM
+    code = options.headless ? RunHeadless(options) : RunWindow(options);
+#else
+    code = RunHeadless(options);
+#endif
     game::Shutdown();
-    return 0;
+    return code;
 }

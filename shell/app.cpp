@@ -1,11 +1,15 @@
 #include "shell/app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "audio/audio_system.h"
+#include "content/looks.h"
 #include "content/sounds.h"
 #include "core/content.h"
+#include "render/render_assets.h"
+#include "ui/widgets.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "shell/constants.h"
@@ -58,6 +62,10 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
     for (auto& n : names) eng::AssetTable<eng::AudioClip>::Add(n, gRun->clips.Find(n));
 
     Constants::DefineLayers();
+    eng::RegisterPrimitiveMeshes();
+    eng::RegisterRenderComponents();
+    eng::RegisterUiComponents();
+    RegisterLooks();
     RegisterShellComponents();
     eng::Content::SetRoot(options.contentDir.empty() ? RECESS_CONTENT_DIR : options.contentDir);
     eng::World& world = eng::GameWorld();
@@ -97,6 +105,8 @@ const char* UsageText() {
            "  --data-dir DIR     folder for saves and logs (default ~/.local/share/recess-run)\n"
            "  --content DIR      folder of the game's content files\n"
            "  --real-time        headless: pace frames to the wall clock\n"
+           "  --size WxH         window size in pixels (default 540x960)\n"
+           "  --screenshot FILE  write a PNG of the last frame before exiting\n"
            "  --help             this text\n";
 }
 
@@ -131,6 +141,19 @@ bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
         else if (a == "--seed") { if (!number(i, "--seed", v)) return false; out.seed = static_cast<uint64_t>(v); }
         else if (a == "--data-dir") { if (!text(i, "--data-dir", out.dataDir)) return false; }
         else if (a == "--content") { if (!text(i, "--content", out.contentDir)) return false; }
+        else if (a == "--screenshot") { if (!text(i, "--screenshot", out.screenshot)) return false; }
+        else if (a == "--size") {
+            std::string size;
+            if (!text(i, "--size", size)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--size: \"" + size + "\" is not WIDTHxHEIGHT (64..8192 pixels each)";
+                return false;
+            }
+            out.width = w;
+            out.height = h;
+        }
         else if (a == "--help" || a == "-h") { error = "help"; return false; }
         else { error = "unknown option " + a; return false; }
     }

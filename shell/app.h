@@ -18,6 +18,8 @@ struct AppOptions {
     long frames = 0;         // headless: frames to run (0: until stopped)
     bool realTime = false;   // pace frames to the wall clock
     std::string firstScene = "Splash";
+    std::string screenshot;  // PNG of the last frame, written before exit
+    int width = 540, height = 960;  // window size, or the offscreen size of a headless screenshot
 };
 
 // Sets everything up and loads the first scene (on the next frame). False when the data folder

@@ -5,6 +5,7 @@
 
 #include "core/archive.h"
 #include "core/ref.h"
+#include "render/components.h"
 #include "shell/utilities.h"
 
 namespace game {
@@ -33,8 +34,21 @@ public:
     void Serialize(eng::Archive& a) override;
 
     void FollowTarget(eng::Transform* target, bool centerTarget = false);
+    void SetFollowOffset(eng::Vec3 v, float duration);
+    void SetFollowAxis(Vector3Axis axis);
     void MoveAndRotateTo(eng::Transform* placeholder, float duration, float delay, std::function<void()> callback,
                          bool onlyRotate);
+    void CenterOnTarget(eng::Transform* target, Vector3Axis axis, eng::Vec3 offset, float duration, float delay,
+                        std::function<void()> callback);
+    void ChangeCamFOV(float fov, float duration, float delay);
+    void ChangeCameraAngle(eng::Vec3 v);
+    // A short jolt of the game camera (a win, a hit).
+    void Shake();
+    void ChangeCameraColor(eng::Color) {}
+
+private:
+    eng::Co CoShake();
+    eng::Ref<eng::Object> followScriptObject;  // helper point whose position animates the offset
 };
 
 }  // namespace game

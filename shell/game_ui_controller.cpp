@@ -23,10 +23,6 @@ void SetGroup(eng::CanvasGroup* g, float alpha, bool interactive) {
 void Show(const eng::Ref<eng::Object>& o, bool on) {
     if (o) o->SetActive(on);
 }
-std::string LevelName() {
-    LevelController* lc = LevelController::Instance();
-    return lc && lc->Level ? lc->Level->LevelName : std::string();
-}
 }  // namespace
 
 bool GameUIController::IsUIMatchWidth() {
@@ -35,6 +31,7 @@ bool GameUIController::IsUIMatchWidth() {
 }
 
 void GameUIController::Serialize(eng::Archive& a) {
+    a("canvasScalers", canvasScalers);
     a("cover", cover);
     a("dayN", dayN);
     a("txtDayN", txtDayN);
@@ -61,6 +58,8 @@ void GameUIController::Serialize(eng::Archive& a) {
 }
 
 void GameUIController::Start() {
+    for (auto& scaler : canvasScalers)
+        if (scaler) scaler->matchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
     if (txtCoin && DataController::Instance) txtCoin->text = std::to_string(DataController::Instance->Data.Coin);
 }
 
@@ -90,6 +89,9 @@ void GameUIController::ShowNewLevel(int level, bool noStartScreen) {
     }
     Show(resultLabel, false);
     SetGroup(resultButtons.Get(), 0, false);
+    // Kept for the result screens, which show it after the level itself is gone.
+    LevelController* lc = LevelController::Instance();
+    levelName_ = lc && lc->Level ? lc->Level->LevelName : std::string();
     if (txtLevelCurrent) txtLevelCurrent->text = std::to_string(level);
     if (txtLevelNext) txtLevelNext->text = std::to_string(level + 1);
 }
@@ -179,7 +181,7 @@ void GameUIController::ShowGameEnd(bool win) {
     Show(resultLabel, true);
     if (resultCover) resultCover->FadeAlpha(0.5f, 0.2f);
     if (eng::CanvasGroup* title = win ? resultWin.Get() : resultFail.Get()) title->Fade(1, 0.2f);
-    if (txtLevelName) txtLevelName->text = LevelName();
+    if (txtLevelName) txtLevelName->text = levelName_;
     Show(btnNext, win);
     Show(btnReplay, !win);
     Show(btnNextByAds, !win);
@@ -195,7 +197,7 @@ void GameUIController::SetEndResultLabelActive(bool win, bool isActive) {
         if (isActive) title->Fade(1, 0.2f);
         else title->alpha = 1;
     }
-    if (txtLevelName) txtLevelName->text = LevelName();
+    if (txtLevelName) txtLevelName->text = levelName_;
 }
 
 void GameUIController::ClearResultScreen(std::function<void()> callback) {

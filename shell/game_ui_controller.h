@@ -9,6 +9,7 @@
 #include "core/ref.h"
 #include "shell/ui_progress.h"
 #include "shell/utilities.h"
+#include "ui/rect_transform.h"
 #include "ui/widgets.h"
 
 namespace game {
@@ -19,6 +20,7 @@ class GameUIController : public eng::Behaviour<GameUIController, Singleton<GameU
 public:
     static constexpr const char* kTypeName = "GameUIController";
 
+    std::vector<eng::Ref<eng::CanvasScaler>> canvasScalers;
     eng::Ref<eng::Image> cover;
     eng::Ref<eng::CanvasGroup> dayN;
     eng::Ref<eng::Text> txtDayN;
@@ -67,6 +69,7 @@ public:
 
 private:
     float coinShown_ = 0;
+    std::string levelName_;
 };
 
 }  // namespace game

@@ -17,7 +17,12 @@
 #include "shell/stage_controller.h"
 #include "shell/touch_controller.h"
 #include "shell/ui_progress.h"
+#include "shell/popup.h"
+#include "shell/ui_button.h"
+#include "shell/ui_single_level.h"
 #include "shell/utilities.h"
+#include "shell/visual_components.h"
+#include "ui/ui_event.h"
 #include "ui/widgets.h"
 
 namespace game {
@@ -47,6 +52,49 @@ void RegisterShellComponents() {
     ComponentRegistry::Add<SkinOptions>();
     ComponentRegistry::Add<ObjectPoolManager>();
     ComponentRegistry::Add<AnalyticsController>();
+    ComponentRegistry::Add<UIButton>();
+    ComponentRegistry::Add<PopUp>();
+    ComponentRegistry::Add<UISingleLevel>();
+    ComponentRegistry::Add<ScrollingMesh>();
+    ComponentRegistry::Add<GradientBackground>();
+    ComponentRegistry::Add<PlaneBackground>();
+    ComponentRegistry::Add<ParticleRecycler>();
+    ComponentRegistry::Add<FacingCamera>();
+    ComponentRegistry::Add<LevelItem>();
+    ComponentRegistry::Add<UIPulse>();
+    RegisterShellMethods();
+}
+
+void RegisterShellMethods() {
+    using eng::CallArg;
+    using eng::Component;
+    using eng::MethodRegistry;
+    auto stage = [](void (StageController::*m)()) {
+        return [m](Component& c, const CallArg&) { (static_cast<StageController&>(c).*m)(); };
+    };
+    MethodRegistry::Add("StageController", "Next", stage(&StageController::Next));
+    MethodRegistry::Add("StageController", "WatchAdsEarnX", stage(&StageController::WatchAdsEarnX));
+    MethodRegistry::Add("StageController", "OnLevelSkip", stage(&StageController::OnLevelSkip));
+    MethodRegistry::Add("StageController", "Restart", stage(&StageController::Restart));
+    MethodRegistry::Add("StageController", "StartLevel", stage(&StageController::StartLevel));
+    MethodRegistry::Add("UIRateUs", "OnStarChosen",
+                        [](Component& c, const CallArg& a) { static_cast<UIRateUs&>(c).OnStarChosen(a.AsInt()); });
+    MethodRegistry::Add("PopUp", "Show", [](Component& c, const CallArg&) { static_cast<PopUp&>(c).Show(); });
+    MethodRegistry::Add("PopUp", "Hide", [](Component& c, const CallArg&) { static_cast<PopUp&>(c).Hide(); });
+    MethodRegistry::Add("PopUp", "OnCallback", [](Component& c, const CallArg&) { static_cast<PopUp&>(c).OnCallback(); });
+    MethodRegistry::Add("SkinOptions", "Close", [](Component& c, const CallArg&) { static_cast<SkinOptions&>(c).Close(); });
+    MethodRegistry::Add("UISingleLevel", "OnRoleSelected",
+                        [](Component& c, const CallArg& a) { static_cast<UISingleLevel&>(c).OnRoleSelected(a.AsInt()); });
+    auto level = [](auto fn) { return [fn](Component& c, const CallArg& a) { fn(static_cast<SingleLevelController&>(c), a); }; };
+    MethodRegistry::Add("SingleLevelController", "WatchAdsRevive", level([](SingleLevelController& l, const CallArg&) { l.WatchAdsRevive(); }));
+    MethodRegistry::Add("SingleLevelController", "SkipRevive", level([](SingleLevelController& l, const CallArg&) { l.SkipRevive(); }));
+    MethodRegistry::Add("SingleLevelController", "ChooseRole", level([](SingleLevelController& l, const CallArg& a) { l.ChooseRole(a.AsInt()); }));
+    MethodRegistry::Add("SingleLevelController", "WatchAdsChooseRole",
+                        level([](SingleLevelController& l, const CallArg& a) { l.WatchAdsChooseRole(a.AsInt()); }));
+    MethodRegistry::Add("SingleLevelController", "WatchAdsSpeedUp",
+                        level([](SingleLevelController& l, const CallArg& a) { l.WatchAdsSpeedUp(a.AsFloat()); }));
+    MethodRegistry::Add("GlobalController", "ShowLeaderboard",
+                        [](Component& c, const CallArg&) { static_cast<GlobalController&>(c).ShowLeaderboard(); });
 }
 
 }  // namespace game

@@ -3,4 +3,6 @@
 
 namespace game {
 void RegisterShellComponents();
+// Methods that buttons in content may call by name.
+void RegisterShellMethods();
 }

@@ -1,5 +1,7 @@
 #include "shell/single_level_controller.h"
 
+#include "core/log.h"
+#include "render/render_settings.h"
 #include "shell/sound_controller.h"
 
 namespace game {
@@ -27,7 +29,11 @@ void SingleLevelController::Serialize(eng::Archive& a) {
     a("speedMultiplier", speedMultiplier);
 }
 
-void SingleLevelController::SetUp() { RenderSettings::skybox = skybox; }
+void SingleLevelController::SetUp() {
+    const eng::SkyGradient* sky = eng::AssetTable<eng::SkyGradient>::Find(skybox);
+    if (!sky && !skybox.empty()) eng::Log::Error("level %s: no sky named \"%s\"", GetObject()->name.c_str(), skybox.c_str());
+    eng::RenderSettings::skybox = sky;
+}
 
 void SingleLevelController::PlaySound(const eng::AudioClip* sfx, HyperCharacter* character) {
     if (sfx && SoundController::Instance) SoundController::Instance->PlaySingle(sfx);

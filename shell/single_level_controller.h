@@ -27,14 +27,6 @@ enum class Game {
 };
 const char* GameName(Game g);  // "RedLight", ...
 
-// The scene's look that levels set: the sky and the three ambient colours.
-struct RenderSettings {
-    static inline std::string skybox;
-    static inline eng::Color ambientSkyColor{0.8f, 0.85f, 1.0f, 1};
-    static inline eng::Color ambientEquatorColor{0.6f, 0.6f, 0.6f, 1};
-    static inline eng::Color ambientGroundColor{0.4f, 0.4f, 0.4f, 1};
-};
-
 class SingleLevelController : public eng::Component {
 public:
     bool IsNewSeason = false;

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/world.h"
+#include "render/render_settings.h"
 #include "services/analytics_controller.h"
 #include "shell/camera_controller.h"
 #include "shell/data_controller.h"
@@ -186,10 +187,10 @@ void StageController::CommitProgress() {
 }
 
 void StageController::SetResultLighting() {
-    RenderSettings::ambientSkyColor = {0, 0, 0, 1};
+    eng::RenderSettings::ambientSkyColor = {0, 0, 0, 1};
     float e = 60.0f / 255.0f;
-    RenderSettings::ambientEquatorColor = {e, e, e, e};
-    RenderSettings::ambientGroundColor = {1, 1, 1, 1};
+    eng::RenderSettings::ambientEquatorColor = {e, e, e, e};
+    eng::RenderSettings::ambientGroundColor = {1, 1, 1, 1};
 }
 
 void StageController::OnWinScreen() {

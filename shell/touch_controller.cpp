@@ -11,14 +11,27 @@ bool TouchController::IsReady() const {
     return lc && lc->Level && stage && !stage->IsOver;
 }
 
-void TouchController::OnPointerDown(eng::Vec2) {
+void TouchController::OnPointerDown(const eng::PointerEvent& e) {
+    if (joystick) joystick->PointerDown(e.position);
     StageController* stage = StageController::Instance.Get();
     if (IsReady() && stage->CurrentStage == StageScreen::Home) stage->StartLevel();
-    // Steering the character arrives with the characters.
+    // Steering (HandleControl with (0, 1)) reaches the player's character once characters exist.
 }
 
-void TouchController::OnPointerUp(eng::Vec2) {}
-void TouchController::OnDrag(eng::Vec2) {}
-void TouchController::OnBeginDrag(eng::Vec2) {}
+void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
+    if (!joystick) return;
+    // Re-anchor the stick where the drag starts.
+    joystick->SetEnabled(true);
+    joystick->PointerUp(e.position);
+    joystick->PointerDown(e.position);
+}
+
+void TouchController::OnDrag(const eng::PointerEvent& e) {
+    if (joystick) joystick->Drag(e.position);
+}
+
+void TouchController::OnPointerUp(const eng::PointerEvent& e) {
+    if (joystick) joystick->PointerUp(e.position);
+}
 
 }  // namespace game

@@ -25,7 +25,7 @@ protected:
         store.SetString("com.zo..gamedata", d.ToJson());
         ASSERT_TRUE(store.Flush());
     }
-    void Tap() { TouchController::Instance()->OnPointerDown({540, 960}); }
+    void Tap() { TouchController::Instance()->OnPointerDown({{540, 960}}); }
     GameData& Saved() { return DataController::Instance->Data; }
     bool RewardButtonsShown() {
         auto* stage = Stage();

@@ -1,0 +1,184 @@
+#include "shell/ui_single_level.h"
+
+#include <cstdio>
+
+#include "shell/game_ui_controller.h"
+#include "shell/single_level_controller.h"
+#include "shell/sound_controller.h"
+#include "time/clock.h"
+#include "tween/tween_props.h"
+
+namespace game {
+
+void UISingleLevel::Serialize(eng::Archive& a) {
+    a("theGame", theGame);
+    a("gameCover", gameCover);
+    a("gameIcon", gameIcon);
+    a("txtGameTitle", txtGameTitle);
+    a("txtClock", txtClock);
+    a("txtCountDown", txtCountDown);
+    a("txtDeathsCount", txtDeathsCount);
+    a("timeOutText", timeOutText);
+    a("tut", tut);
+    a("canvasScalers", canvasScalers);
+    a("timer", timer);
+    a("timeFill", timeFill);
+    a("touchPad", touchPad);
+    a("sfxTick", sfxTick);
+    a("joystick", joystick);
+    a("canvasRevive", canvasRevive);
+    a("canvasRoleOption", canvasRoleOption);
+    a("btnSkipRevive", btnSkipRevive);
+}
+
+void UISingleLevel::Start() {
+    if (touchPad) touchPad->raycastTarget = false;
+    for (auto& scaler : canvasScalers)
+        if (scaler) scaler->matchWidthOrHeight = GameUIController::IsUIMatchWidth() ? 0.0f : 1.0f;
+    // Every canvas draws through the one screen overlay, so there is no camera to attach here.
+}
+
+void UISingleLevel::Intro(const std::string& icon, const std::string&) {
+    if (gameIcon) gameIcon->sprite = icon;
+}
+
+void UISingleLevel::ShowRoleOption() {
+    if (eng::CanvasGroup* g = canvasRoleOption.Get())
+        g->Fade(1, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+}
+
+void UISingleLevel::OnRoleSelected(int startCountdown) {
+    countdown = startCountdown;
+    if (touchPad) touchPad->raycastTarget = true;
+    ShowTut(0);
+    if (eng::CanvasGroup* g = canvasRoleOption.Get())
+        g->Fade(0, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = false; });
+    StartCoroutine("CoCountdown", CoCountdown());
+}
+
+eng::Co UISingleLevel::CoCountdown() {
+    for (;;) {
+        if (txtCountDown) {
+            txtCountDown->GetObject()->SetActive(true);
+            txtCountDown->text = "TIME TO HIDE \n<size=200>" + std::to_string(countdown) + "</size>";
+        }
+        co_await eng::Wait(1.0f);
+        --countdown;
+        if (SoundController::Instance) SoundController::Instance->PlaySingle(sfxTick.Get());
+        if (countdown <= 0) break;
+    }
+    if (txtCountDown) txtCountDown->GetObject()->SetActive(false);
+    if (theGame) theGame->StartGame();
+}
+
+void UISingleLevel::StartClock(int time) {
+    stageDuration = time;
+    totalMiliseconds = static_cast<float>(time) * 100;
+    seconds = static_cast<float>(time);
+    if (timer) timer->SetActive(true);
+    if (timeFill) timeFill->fillAmount = 1;
+    isTimeRunning = true;
+}
+
+void UISingleLevel::Stop() {
+    isTimeRunning = false;
+    if (asTick) asTick->Stop();
+    if (timer) timer->SetActive(false);
+}
+
+void UISingleLevel::ShowTut(int index) {
+    if (index >= 0 && index < static_cast<int>(tut.size()) && tut[static_cast<size_t>(index)])
+        tut[static_cast<size_t>(index)]->SetActive(true);
+}
+
+void UISingleLevel::HideTut(int index) {
+    if (index >= 0 && index < static_cast<int>(tut.size()) && tut[static_cast<size_t>(index)])
+        tut[static_cast<size_t>(index)]->SetActive(false);
+}
+
+void UISingleLevel::ShowRevivalOption() {
+    if (eng::CanvasGroup* g = canvasRevive.Get()) {
+        g->GetObject()->SetActive(true);
+        g->Fade(1, 0.2f).SetRealTime().OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+    }
+    if (btnSkipRevive) {
+        btnSkipRevive->SetActive(false);
+        eng::Object* skip = btnSkipRevive.Get();
+        eng::TweenEngine()
+            .TweenFloat(skip->GetId(), [] { return 0.0f; }, [](float) {}, 1, 3.0f)
+            .SetRealTime()
+            .SetEase(eng::Ease::Linear)
+            .OnComplete([skip] { skip->SetActive(true); });
+    }
+}
+
+void UISingleLevel::HideRevivalOption() {
+    if (eng::CanvasGroup* g = canvasRevive.Get()) {
+        g->interactable = g->blocksRaycasts = false;
+        g->Fade(0, 0.2f).SetRealTime();
+    }
+}
+
+void UISingleLevel::Update() {
+    if (!isTimeRunning) return;
+    if (miliseconds <= 0) {
+        miliseconds = 0;
+        if (seconds <= 0) {
+            seconds = 0;
+            isTimeRunning = false;
+            if (theGame) theGame->TimeUp();
+            if (timeOutText) {
+                eng::Text* label = timeOutText.Get();
+                label->GetObject()->SetActive(true);
+                label->GetTransform().SetLocalScale(eng::Vec3::Zero());
+                label->color.a = 0;
+                eng::TweenEngine().TweenFloat(label->GetId(), [label] { return label->color.a; },
+                                              [label](float v) { label->color.a = v; }, 1, 0.1f);
+                eng::TweenLocalScale(label->GetTransform(), eng::Vec3::One(), 0.3f).SetEase(eng::Ease::OutBack);
+            }
+            if (txtClock) txtClock->text = "00";
+            return;
+        }
+        if (seconds > 0) --seconds;
+        miliseconds = 100;
+    }
+    if (txtClock) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(seconds));
+        txtClock->text = buf;
+    }
+    float step = 100 * eng::GameClock().DeltaTime();
+    miliseconds -= step;
+    totalMiliseconds -= step;
+    if (timeFill && stageDuration > 0) timeFill->fillAmount = totalMiliseconds / (static_cast<float>(stageDuration) * 100);
+}
+
+void UISingleLevel::OnPointerDown(const eng::PointerEvent& e) {
+    if (!joystick) return;
+    joystick->PointerDown(e.position);
+    if (!isLevelStarted && theGame && theGame->IsLevelReady) {
+        isLevelStarted = true;
+        HideTut(0);
+    }
+}
+
+void UISingleLevel::OnBeginDrag(const eng::PointerEvent& e) {
+    if (!joystick) return;
+    joystick->SetEnabled(true);
+    joystick->PointerUp(e.position);
+    joystick->PointerDown(e.position);
+}
+
+void UISingleLevel::OnDrag(const eng::PointerEvent& e) {
+    if (!joystick) return;
+    joystick->Drag(e.position);
+    if (isLevelStarted && theGame) theGame->HandleJoystickControl(joystick->Direction() * joystick->Displacement());
+}
+
+void UISingleLevel::OnPointerUp(const eng::PointerEvent& e) {
+    if (!joystick) return;
+    joystick->PointerUp(e.position);
+    if (isLevelStarted && theGame) theGame->HandleJoystickRelease();
+}
+
+}  // namespace game

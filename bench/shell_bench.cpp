@@ -10,7 +10,12 @@
 #include "shell/app.h"
 #include "shell/data_controller.h"
 #include "shell/level_controller.h"
+#include "render/renderer.h"
 #include "shell/stage_controller.h"
+#include "ui/ui_system.h"
+#ifdef RECESS_HAS_PLATFORM
+#include "render/offscreen_gl.h"
+#endif
 
 namespace {
 
@@ -53,6 +58,59 @@ void BM_HomeScreenFrame(benchmark::State& state) {
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The whole frame a player's phone does on the home screen: world, UI layout, UI geometry and the
+// render queue, drawn by the null backend (our CPU work without a GPU's).
+void BM_HomeScreenFrameDrawnNull(benchmark::State& state) {
+    std::string dir = TempDir();
+    if (!BootToHome(dir)) {
+        state.SkipWithError("boot failed");
+        return;
+    }
+    eng::World& w = eng::GameWorld();
+    auto renderer = eng::CreateNullRenderer();
+    eng::UiDrawList ui;
+    long before = bench::AllocationCount();
+    for (auto _ : state) {
+        w.Frame(1.0f / 60.0f);
+        eng::Ui().Layout(1080, 1920);
+        eng::Ui().Build(ui);
+        renderer->Render(w, &ui, 1080, 1920);
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+    state.counters["ui_vertices"] = static_cast<double>(ui.vertices.size());
+    game::Shutdown();
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+BENCHMARK(BM_HomeScreenFrameDrawnNull)->Unit(benchmark::kMicrosecond);
+
+#ifdef RECESS_HAS_PLATFORM
+// The same frame drawn by the GL backend offscreen (Mesa's software rasteriser here, so wall
+// time is mostly the driver's; CPU time of the submitting thread is what the game pays).
+void BM_HomeScreenFrameDrawnGL(benchmark::State& state) {
+    std::string dir = TempDir();
+    eng::OffscreenContext context;
+    if (!context.Create({540, 960}) || !BootToHome(dir)) {
+        state.SkipWithError("no offscreen context or boot failed");
+        return;
+    }
+    auto renderer = eng::CreateGLRenderer();
+    eng::World& w = eng::GameWorld();
+    eng::UiDrawList ui;
+    for (auto _ : state) {
+        w.Frame(1.0f / 60.0f);
+        eng::Ui().Layout(540, 960);
+        eng::Ui().Build(ui);
+        context.Bind();
+        renderer->Render(w, &ui, 540, 960);
+    }
+    renderer.reset();
+    game::Shutdown();
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+BENCHMARK(BM_HomeScreenFrameDrawnGL)->Unit(benchmark::kMicrosecond);
+#endif
 
 void BM_GameSceneReload(benchmark::State& state) {
     std::string dir = TempDir();

@@ -121,7 +121,9 @@ void UISingleLevel::HideRevivalOption() {
 
 void UISingleLevel::Update() {
     if (!isTimeRunning) return;
-    if (miliseconds <= 0) {
+    // A hair above zero counts as zero: float steps of 100/60 would otherwise add a frame to
+    // every second and the clock would run late.
+    if (miliseconds <= 1e-3f) {
         miliseconds = 0;
         if (seconds <= 0) {
             seconds = 0;

@@ -1,0 +1,194 @@
+# Writes the game's scene files (content/scenes/Splash.json, Game.json), the first level templates
+# (content/StageLevel/Level_1..3.json) and the banknote prop. The JSON files are what the game
+# reads; this script is where their layout is edited: change it and run `python3 tools/make_scenes.py`.
+import json, os
+ROOT=os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TEAL="#2EB2A0"; PINK="#F55A8C"; YELLOW="#FFCD46"; DARK="#3C3246"; WHITE="#FFFFFF"; RED="#FF4D6D"; GREEN="#4CC96B"
+OUT=[0.16,0.12,0.22,0.85]
+def rt(amin=(0.5,0.5), amax=None, pos=(0,0), size=(100,100), pivot=(0.5,0.5)):
+    return {"type":"RectTransform","anchorMin":list(amin),"anchorMax":list(amax or amin),"anchoredPosition":list(pos),"sizeDelta":list(size),"pivot":list(pivot)}
+def stretch(): return rt((0,0),(1,1),(0,0),(0,0))
+def node(name, comps, children=None, id_=None, active=True):
+    n={"name":name,"components":comps}
+    if id_: n["id"]=id_
+    if children: n["children"]=children
+    if not active: n["active"]=False
+    return n
+def img(sprite="white", color=WHITE, ray=False, **kw):
+    c={"type":"Image","sprite":sprite,"color":color,"raycastTarget":ray}; c.update(kw); return c
+def txt(text, size=60, color=WHITE, align="MiddleCenter", outline=4, **kw):
+    c={"type":"Text","text":text,"fontSize":size,"color":color,"alignment":align,"raycastTarget":False}
+    if outline: c["outlineColor"]=OUT; c["outlineWidth"]=outline
+    c.update(kw); return c
+def group(alpha=1, on=None):
+    on = alpha>0 if on is None else on
+    return {"type":"CanvasGroup","alpha":alpha,"interactable":on,"blocksRaycasts":on}
+def label(name, text, r, size=60, color=WHITE, id_=None, **kw):
+    return node(name,[r,txt(text,size,color,**kw)],id_=id_)
+def button(name, id_, r, color, text, calls, textColor=WHITE, size=70, icon=None, active=True, sprite="pill", extra=None):
+    kids=[]
+    if icon:
+        kids.append(node("Icon",[rt((0,0.5),(0,0.5),(95,0),(90,90)),img(icon,textColor)]))
+        kids.append(node("Label",[rt((0,0),(1,1),(50,0),(-100,0)),txt(text,size,textColor,outline=0 if textColor!=WHITE else 4)]))
+    else:
+        kids.append(node("Label",[rt((0,0),(1,1),(0,0),(-40,0)),txt(text,size,textColor,outline=0 if textColor!=WHITE else 4)]))
+    comps=[r,img(sprite,color,True),{"type":"Button","pressedScale":1,"pressedColor":WHITE,"onClick":calls},{"type":"UIButton"}]
+    if extra: comps+=extra
+    return node(name,comps,kids,id_=id_,active=active)
+def call(target, comp, method, arg=None):
+    c={"target":target,"component":comp,"method":method}
+    if arg is not None: c["arg"]=arg
+    return c
+def canvas(order):
+    return [{"type":"Canvas","sortingOrder":order},{"type":"CanvasScaler","referenceResolution":[1080,1920],"matchWidthOrHeight":0}]
+
+# ---------------- Game scene UI ----------------
+home = node("StartUI",[stretch(),group(1)],[
+    node("ShopButton",[rt((0,1),(0,1),(120,-130),(150,150)),img("circle",WHITE,True),{"type":"Button","pressedScale":1,"pressedColor":WHITE},{"type":"UIButton"}],[
+        node("Icon",[rt(size=(86,86)),img("star",PINK)]),
+        node("NewMark",[rt((1,1),(1,1),(-18,-18),(48,48)),img("circle",RED)],id_="shopNoti",active=False)],id_="shopButton"),
+    node("CoinPill",[rt((1,1),(1,1),(-200,-130),(330,110)),img("pill",[0.16,0.12,0.22,0.45])],[
+        node("CoinIcon",[rt((0,0.5),(0,0.5),(58,0),(90,90)),img("coin")]),
+        node("Coin",[rt((0,0),(1,1),(40,0),(-110,0)),txt("0",64,WHITE,"MiddleRight",outline=0)],id_="txtCoin")]),
+    node("LevelBar",[rt((0.5,1),(0.5,1),(0,-330),(700,56)),img("pill",[1,1,1,0.55]),{"type":"UIProgress","fill":"#levelFill"}],[
+        node("Fill",[rt((0,0),(1,1),(0,0),(-16,-16)),img("pill",TEAL,fillMethod="Horizontal",fillAmount=0)],id_="levelFill"),
+        node("CurrentBadge",[rt((0,0.5),(0,0.5),(0,0),(140,140)),img("circle",YELLOW)],[
+            node("Current",[stretch(),txt("1",70,DARK,outline=0)],id_="txtLevelCurrent")]),
+        node("NextBadge",[rt((1,0.5),(1,0.5),(0,0),(140,140)),img("circle",WHITE)],[
+            node("Next",[stretch(),txt("2",70,DARK,outline=0)],id_="txtLevelNext")])],id_="levelBar"),
+    node("TapToStart",[rt((0.5,0),(0.5,0),(0,400),(1000,200)),{"type":"UIPulse"}],[
+        node("Hand",[rt((0.5,1),(0.5,1),(0,40),(120,120)),img("play",WHITE)]),
+        label("Label","TAP TO START",rt((0,0),(1,1),(0,-40),(0,-80)),96)],id_="tapToStart",active=False),
+],id_="startUI")
+ingame = node("InGameUI",[stretch(),group(0)],[],id_="inGameUI")
+banner = node("SeasonBanner",[stretch(),group(0)],[
+    node("Pill",[rt((0.5,0.64),(0.5,0.64),(0,0),(860,230)),img("pill",PINK)],[
+        node("Text",[stretch(),txt("Season 1",120,WHITE,outline=6)],id_="txtDayN")])],id_="dayN",active=False)
+blood = node("BloodAlert",[stretch(),img("gradient_v",[0.9,0.08,0.15,0.45])],id_="bloodAlert",active=False)
+result_cover = node("ResultCover",[stretch(),img("white",[0,0,0,0])],id_="resultCover")
+result_label = node("ResultLabel",[stretch()],[
+    node("Win",[rt((0.5,0.76),(0.5,0.76),(0,0),(1000,220)),group(0,False)],[
+        node("Text",[stretch(),txt("LEVEL COMPLETE",118,YELLOW,outline=8)])],id_="resultWin"),
+    node("Fail",[rt((0.5,0.76),(0.5,0.76),(0,0),(1000,220)),group(0,False)],[
+        node("Text",[stretch(),txt("ELIMINATED",130,RED,outline=8)])],id_="resultFail"),
+    node("LevelName",[rt((0.5,0.76),(0.5,0.76),(0,-150),(1000,100)),txt("",64,WHITE)],id_="txtLevelName")],id_="resultLabel",active=False)
+result_buttons = node("ResultButtons",[stretch(),group(0)],[
+    button("Next","btnNext",rt((0.5,0),(0.5,0),(0,560),(640,180)),YELLOW,"NEXT",[call("#stage","StageController","Next")],DARK,80),
+    button("Replay","btnReplay",rt((0.5,0),(0.5,0),(0,560),(640,180)),YELLOW,"REPLAY",[call("#stage","StageController","Restart")],DARK,80),
+    button("NextByAds","btnNextByAds",rt((0.5,0),(0.5,0),(0,340),(640,150)),TEAL,"SKIP LEVEL",[call("#stage","StageController","OnLevelSkip")],WHITE,64,icon="video"),
+],id_="resultButtons")
+stars=[button("Star%d"%(i+1),"star%d"%(i+1),rt((0.5,0.5),(0.5,0.5),((i-2)*150,-40),(130,130)),YELLOW,"",[call("#rateUI","UIRateUs","OnStarChosen",i+1)],sprite="star") for i in range(5)]
+for s in stars: s["children"]=[]
+rate = node("RateUs",[stretch(),group(0,False),{"type":"UIRateUs","canvas":"#rateUI","content":"#rateContent","txtSay":"#txtSay","stars":["#star%d"%(i+1) for i in range(5)]}],[
+    node("Dim",[stretch(),img("white",[0,0,0,0.6],True)]),
+    node("Content",[rt((0.5,0.5),(0.5,0.5),(0,0),(920,640)),img("rounded",WHITE,True)],[
+        node("Title",[rt((0.5,1),(0.5,1),(0,-120),(820,180)),txt("Enjoying the game?\nRate us!",64,DARK,outline=0)],id_="txtSay"),
+        node("Stars",[rt((0.5,0.5),(0.5,0.5),(0,-60),(800,160))],stars)],id_="rateContent")],id_="rateUI",active=False)
+cover = node("Cover",[stretch(),img("white",[0.24,0.2,0.3,1],True)],id_="cover")
+touch = node("TouchSurface",[stretch(),img("white",[0,0,0,0],True),{"type":"TouchController"}],id_="touchSurface",active=False)
+gameui = node("GameUI",canvas(0)+[{"type":"GameUIController","canvasScalers":["#gameUI"],
+  "cover":"#cover","dayN":"#dayN","txtDayN":"#txtDayN","bloodAlert":"#bloodAlert","rateUI":"#rateUI",
+  "tapToStart":"#tapToStart","shopNoti":"#shopNoti","startUI":"#startUI","levelFillProgress":"#levelBar",
+  "txtLevelCurrent":"#txtLevelCurrent","txtLevelNext":"#txtLevelNext","txtCoin":"#txtCoin","inGameUI":"#inGameUI",
+  "resultCover":"#resultCover","resultLabel":"#resultLabel","resultButtons":"#resultButtons","btnNext":"#btnNext",
+  "btnNextByAds":"#btnNextByAds","btnReplay":"#btnReplay","resultWin":"#resultWin","resultFail":"#resultFail",
+  "txtLevelName":"#txtLevelName","touchSurface":"#touchSurface"}],
+  [touch,home,ingame,banner,blood,result_cover,result_label,result_buttons,rate,cover],id_="gameUI")
+
+# ---------------- reward room ----------------
+def box(name,pos,scale,mat,euler=(0,0,0),shadow=False,mesh="Cube",id_=None):
+    n={"name":name,"position":list(pos),"scale":list(scale),"euler":list(euler),"components":[{"type":"MeshRenderer","mesh":mesh,"material":mat,"blobShadow":shadow}]}
+    if id_: n["id"]=id_
+    return n
+reward_ui = node("UI",canvas(1)+[{"type":"UIRewardRoom","txtTotal":"#txtTotal","txtEarn":"#txtEarn","txtEarnX":"#txtEarnX","canvas":"#rewardButtons"}],[
+    node("Card",[rt((0,1),(1,1),(0,60),(-40,820),(0.5,1)),img("rounded",[0.22,0.17,0.32,1])]),
+    node("CoinPill",[rt((1,1),(1,1),(-200,-130),(330,110)),img("pill",[0.16,0.12,0.22,0.45])],[
+        node("CoinIcon",[rt((0,0.5),(0,0.5),(58,0),(90,90)),img("coin")]),
+        node("Total",[rt((0,0),(1,1),(40,0),(-110,0)),txt("0",64,WHITE,"MiddleRight",outline=0)],id_="txtTotal")]),
+    label("Title","REWARD",rt((0.5,1),(0.5,1),(0,-330),(900,140)),110,YELLOW,outline=8),
+    node("EarnRow",[rt((0.5,1),(0.5,1),(0,-500),(700,170))],[
+        node("CoinIcon",[rt((0,0.5),(0,0.5),(120,0),(140,140)),img("coin")]),
+        node("Earn",[rt((0,0),(1,1),(90,0),(-180,0)),txt("0",150,WHITE,"MiddleCenter",outline=8)],id_="txtEarn")]),
+    node("Buttons",[stretch(),group(0)],[
+        button("EarnX","btnEarnX",rt((0.5,0),(0.5,0),(0,560),(720,190)),GREEN,"",[call("#stage","StageController","WatchAdsEarnX")],WHITE,80,icon="video",
+               extra=[]),
+        button("Take","btnTake",rt((0.5,0),(0.5,0),(0,340),(520,120)),[1,1,1,0.2],"NO, THANKS",[call("#stage","StageController","Next")],WHITE,56)],id_="rewardButtons")],id_="uiReward")
+# put x5 text into the EarnX button label: "x5  2000" using txtEarnX
+reward_ui["children"][4]["children"][0]["children"][1]=node("Label",[rt((0,0),(1,1),(50,0),(-100,0)),txt("0",80,WHITE)],id_="txtEarnX")
+reward_ui["children"][4]["children"][0]["children"].append(node("X5",[rt((1,1),(1,1),(-10,10),(150,90)),img("pill",PINK)],[node("T",[stretch(),txt("x5",56,WHITE,outline=0)])]))
+room = {"name":"RewardRoom","id":"rewardRoom","active":False,"position":[0,-100,0],
+  "components":[{"type":"RewardRoom","banknote":"Props/Banknote","moneyOut":"#moneyOut","cam":"#rewardCam","ui":"#uiReward"}],
+  "children":[box("Floor",(0,-0.5,0),(30,1,30),"Floor"),box("Pedestal",(0,0.4,4),(4,0.8,4),"Pink",shadow=True),
+    box("Chest",(0,1.3,4),(2,1,1.4),"Yellow"),box("BackWall",(0,5,12),(30,12,1),"Dark"),
+    {"name":"MoneyOut","id":"moneyOut","position":[0,9,3]},{"name":"Cam","id":"rewardCam","position":[0,6,-9],"euler":[22,0,0]},reward_ui]}
+death = {"name":"DeathGround","id":"deathGround","active":False,"position":[0,-200,0],"components":[{"type":"DeathGround","camPlaceholder":"#deathCam","groundMesh":"#deathFloor","backgroundSpeed":[0,2]}],
+  "children":[box("Floor",(0,-0.5,0),(40,1,40),"DeathFloor",id_="deathFloor"),{"name":"Cam","id":"deathCam","position":[0,7,-10],"euler":[30,0,0]}]}
+
+def make_catalogue():
+    spec=[(0,0,0,0),(1,0,500,0),(2,1,2,0),(3,2,5,0),(4,0,1000,2),(5,1,3,3),(6,2,10,0),(7,0,1500,4),
+          (8,1,4,5),(9,2,15,0),(10,0,2500,6),(11,2,20,0)]
+    names=["Teal Tracksuit","Pink Guard","Striped Shirt","Denim Runner","Golden Jacket","Camo Scout","Red Hoodie",
+           "Panda Suit","Ninja Wrap","Astronaut","Royal Robe","Skeleton Suit"]
+    skins=[{"ID":i,"Type":0,"AvatarSprite":"skin_%02d"%i,"UnlockBy":u,"ValueInCoin":0,"LevelLimit":l,"UCTotal":t,"UCDesc":n}
+           for (i,u,t,l),n in zip(spec,names)]
+    hspec=[(0,0,0,0),(1,0,300,0),(2,1,1,0),(3,2,4,0),(4,0,800,2),(5,1,2,3),(6,2,8,0),(7,0,2000,5)]
+    hnames=["No Headset","Cat Ears","Bunny Ears","Party Hat","Crown","Headphones","Viking Helmet","Halo"]
+    heads=[{"ID":i,"Type":1,"AvatarSprite":"headset_%02d"%i,"UnlockBy":u,"ValueInCoin":0,"LevelLimit":l,"UCTotal":t,"UCDesc":n}
+           for (i,u,t,l),n in zip(hspec,hnames)]
+    return {"name":"Catalogue","components":[{"type":"AssetController",
+      "ListSkinSprites":["skin_%02d"%i for i in range(12)],"ListHeadsetSprites":["headset_%02d"%i for i in range(8)],
+      "ListSkinItemData":skins,"ListHeadsetItemData":heads}]}
+catalogue=make_catalogue()
+game={"objects":[catalogue,
+  {"name":"Data","components":[{"type":"DataController"}]},
+  {"name":"CameraRig","id":"rig","position":[0,10,-17],"euler":[24,0,0],
+   "components":[{"type":"TransformFollow","Stickiness":0.2},{"type":"CameraController","followScript":"#rig","GameCamera":"#gameCamera","UICamera":"#uiCamera","Tail":"#tail"}],
+   "children":[{"name":"GameCamera","id":"gameCamera","components":[{"type":"Camera","fieldOfView":55}]},{"name":"UICamera","id":"uiCamera"},{"name":"Tail","id":"tail","position":[0,0,-2]}]},
+  {"name":"Levels","components":[{"type":"LevelController"}]},
+  gameui, room, death,
+  {"name":"SkinOptions","id":"skinOptions","active":False,"components":[{"type":"SkinOptions"}]},
+  {"name":"Stage","id":"stage","components":[{"type":"StageController","levelLimit":3,"useSavedLevel":True,"noStartScreen":False,
+     "noSkinOptions":True,"dontShowNewDay":False,"sfxWin":"win","deathGround":"#deathGround","rewardRoom":"#rewardRoom",
+     "uiReward":"#uiReward","skinOptions":"#skinOptions","numTotalGoals":1}]}]}
+json.dump(game,open(ROOT+'/content/scenes/Game.json','w'),indent=1)
+
+# ---------------- splash ----------------
+splash={"objects":[
+  {"name":"Persistent","components":[{"type":"DontDestroyController"},{"type":"GlobalController","ForTesting":False},
+     {"type":"SoundController","SfxButton":"click","soundDistanceBase":1},{"type":"AnalyticsController"}]},
+  {"name":"Camera","position":[0,2,-10],"components":[{"type":"Camera","fieldOfView":60,"clearWithSky":False,"backgroundColor":TEAL}]},
+  node("SplashUI",canvas(0),[
+    node("Background",[stretch(),img("gradient_v",[0.18,0.7,0.63,1])]),
+    node("Shade",[stretch(),img("white",[0.24,0.2,0.3,0.25])]),
+    node("Badge",[rt((0.5,0.62),(0.5,0.62),(0,260),(260,260)),img("circle",PINK)],[node("Icon",[rt(size=(130,130)),img("play",WHITE)])]),
+    label("Title","RECESS\nRUN",rt((0.5,0.62),(0.5,0.62),(0,-40),(1000,340)),160,WHITE,outline=10,lineSpacing=0.9),
+    label("Tagline","playground games, deadly rules",rt((0.5,0.62),(0.5,0.62),(0,-270),(1060,90)),50,YELLOW,outline=4),
+    node("LoadingBar",[rt((0.5,0),(0.5,0),(0,300),(760,60)),img("pill",[1,1,1,0.3]),{"type":"UIProgress","fill":"#loadingFill"}],[
+        node("Fill",[rt((0,0),(1,1),(0,0),(-14,-14)),img("pill",YELLOW,fillMethod="Horizontal",fillAmount=0)],id_="loadingFill")],id_="loadingBar"),
+    label("Loading","LOADING...",rt((0.5,0),(0.5,0),(0,390),(760,80)),50,WHITE,outline=3)]),
+  {"name":"Splash","components":[{"type":"SplashController","sceneToLoad":"Game","loadingBar":"#loadingBar","loadTime":6}]}]}
+json.dump(splash,open(ROOT+'/content/scenes/Splash.json','w'),indent=1)
+
+# ---------------- level templates ----------------
+def field(n, season, name, sky, accent):
+    props=[box("Ground",(0,-0.5,40),(24,1,110),"Sand",id_=None),
+           box("Stripe1",(0,0.01,10),(24,0.02,3),"SandDark"),box("Stripe2",(0,0.01,30),(24,0.02,3),"SandDark"),box("Stripe3",(0,0.01,50),(24,0.02,3),"SandDark"),
+           box("FinishLine",(0,0.03,62),(24,0.06,1.2),"FinishLine"),
+           box("WallL",(-12.5,1.5,40),(1,3,110),"Wall"),box("WallR",(12.5,1.5,40),(1,3,110),"Wall"),
+           box("BackWall",(0,4,90),(26,8,1),accent),
+           box("TreeTrunk",(-9,1,70),(0.6,2,0.6),"Orange",mesh="Cylinder"),box("TreeTop",(-9,3,70),(3,3,3),"Grass",mesh="Sphere",shadow=True),
+           box("TreeTrunk2",(9,1,74),(0.6,2,0.6),"Orange",mesh="Cylinder"),box("TreeTop2",(9,3,74),(3,3,3),"Grass",mesh="Sphere",shadow=True),
+           box("Tower",(0,3,80),(3,6,3),"Pink",mesh="Cylinder",shadow=True),box("TowerHead",(0,7,80),(4,4,4),"Yellow",mesh="Sphere"),
+                      box("FlagPoleL",(-11,2,-6),(0.3,4,0.3),"White",mesh="Cylinder"),box("FlagL",(-10.2,3.4,-6),(1.6,1,0.1),"Pink"),
+           box("FlagPoleR",(11,2,-6),(0.3,4,0.3),"White",mesh="Cylinder"),box("FlagR",(10.2,3.4,-6),(1.6,1,0.1),"Teal"),
+           box("Block1",(-5,0.75,20),(1.5,1.5,1.5),"Teal",shadow=True),box("Block2",(6,0.75,35),(1.5,1.5,1.5),"Blue",shadow=True),
+           box("Block3",(-3,0.5,45),(1,1,1),"Yellow",shadow=True)]
+    t={"name":"Level_%d"%n,"components":[{"type":"SingleLevelController","IsNewSeason":season,"GameType":0,
+        "skybox":sky,"LevelName":name,"GameTitle":name,"GameField":"#field","additionalLevelObjects":[]}],
+       "children":[{"name":"GameField","id":"field","children":props}]}
+    json.dump(t,open(ROOT+'/content/StageLevel/Level_%d.json'%n,'w'),indent=1)
+field(1,False,"Playground Dash","sky_day","Teal")
+field(2,False,"Recess Bell","sky_noon","Blue")
+field(3,True,"New Season","sky_dusk","Pink")
+json.dump({"name":"Banknote","scale":[0.7,0.03,0.35],"components":[{"type":"MeshRenderer","mesh":"Cube","material":"Money"}]},open(ROOT+'/content/Props/Banknote.json','w'),indent=1)
+print("scenes written")

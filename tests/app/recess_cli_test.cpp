@@ -60,11 +60,26 @@ TEST(RecessCli, SameSeedSameRun) {
     (void)std::system(("rm -rf '" + a + "' '" + b + "'").c_str());
 }
 
+#ifdef RECESS_BIN_DRAWS
+TEST(RecessCli, HeadlessScreenshotIsAPictureOfTheHomeScreen) {
+    std::string dir = game::testing::MakeTempDir();
+    std::string png = dir + "/home.png";
+    Result r = RunRecess("--headless --frames 150 --size 270x480 --data-dir " + dir + " --screenshot " + png);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string bytes = ReadFile(png);
+    ASSERT_GT(bytes.size(), 2000u) << r.output;  // a flat or empty picture compresses to almost nothing
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_NE(r.output.find("screenshot: " + png + " (270x480)"), std::string::npos) << r.output;
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+#endif
+
 TEST(RecessCli, BadOptionsAreRefusedWithUsage) {
     struct Case { const char* args; const char* message; } cases[] = {
         {"--frames", "--frames needs a number"},
         {"--frames ten", "\"ten\" is not a whole number"},
         {"--bogus", "unknown option --bogus"},
+        {"--size 10x10", "is not WIDTHxHEIGHT"},
     };
     for (auto& c : cases) {
         Result r = RunRecess(c.args);

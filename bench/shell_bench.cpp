@@ -19,54 +19,59 @@
 
 namespace {
 
-std::string TempDir() {
-    char tmpl[] = "/tmp/recess-bench-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "/tmp";
-}
-
-// Boots the game headless and runs until the first level waits on the home screen.
-bool BootToHome(const std::string& dir) {
-    eng::Log::SetConsoleLevel(eng::LogLevel::Error);  // keep the report readable
-    game::AppOptions o;
-    o.headless = true;
-    o.dataDir = dir;
-    if (!game::Boot(o)) return false;
-    eng::World& w = eng::GameWorld();
-    for (int i = 0; i < 600; ++i) {
-        w.Frame(1.0f / 60.0f);
-        auto* lc = game::LevelController::Instance();
-        auto* stage = game::StageController::Instance.Get();
-        if (stage && lc && lc->Level && !stage->IsCoroutineRunning("CoSetUpLevel")) break;
+// The game booted on a fresh data folder and waiting on the first home screen; shut down and the
+// folder removed when it goes.
+class HomeScreen {
+public:
+    HomeScreen() {
+        char tmpl[] = "/tmp/recess-bench-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        dir_ = d ? d : "";
+        eng::Log::SetConsoleLevel(eng::LogLevel::Error);  // keep the report readable
+        game::AppOptions o;
+        o.headless = true;
+        o.dataDir = dir_;
+        if (dir_.empty() || !game::Boot(o)) return;
+        eng::World& w = eng::GameWorld();
+        for (int i = 0; i < 600 && !ready_; ++i) {
+            w.Frame(1.0f / 60.0f);
+            auto* lc = game::LevelController::Instance();
+            auto* stage = game::StageController::Instance.Get();
+            ready_ = stage && lc && lc->Level && !stage->IsCoroutineRunning("CoSetUpLevel");
+        }
+        for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60.0f);  // cover cleared, tweens done
     }
-    for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60.0f);  // cover cleared, tweens done
-    return true;
-}
+    ~HomeScreen() {
+        game::Shutdown();
+        if (!dir_.empty()) (void)std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    // False (and the benchmark marked skipped) when the game did not reach its home screen.
+    bool Ready(benchmark::State& state) const {
+        if (!ready_) state.SkipWithError("the game did not reach its home screen");
+        return ready_;
+    }
+
+private:
+    std::string dir_;
+    bool ready_ = false;
+};
 
 void BM_HomeScreenFrame(benchmark::State& state) {
-    std::string dir = TempDir();
-    if (!BootToHome(dir)) {
-        state.SkipWithError("boot failed");
-        return;
-    }
+    HomeScreen home;
+    if (!home.Ready(state)) return;
     eng::World& w = eng::GameWorld();
     long before = bench::AllocationCount();
     for (auto _ : state) w.Frame(1.0f / 60.0f);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
-    game::Shutdown();
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // The whole frame a player's phone does on the home screen: world, UI layout, UI geometry and the
 // render queue, drawn by the null backend (our CPU work without a GPU's).
 void BM_HomeScreenFrameDrawnNull(benchmark::State& state) {
-    std::string dir = TempDir();
-    if (!BootToHome(dir)) {
-        state.SkipWithError("boot failed");
-        return;
-    }
+    HomeScreen home;
+    if (!home.Ready(state)) return;
     eng::World& w = eng::GameWorld();
     auto renderer = eng::CreateNullRenderer();
     eng::UiDrawList ui;
@@ -80,8 +85,6 @@ void BM_HomeScreenFrameDrawnNull(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
     state.counters["ui_vertices"] = static_cast<double>(ui.vertices.size());
-    game::Shutdown();
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 BENCHMARK(BM_HomeScreenFrameDrawnNull)->Unit(benchmark::kMicrosecond);
 
@@ -89,12 +92,13 @@ BENCHMARK(BM_HomeScreenFrameDrawnNull)->Unit(benchmark::kMicrosecond);
 // The same frame drawn by the GL backend offscreen (Mesa's software rasteriser here, so wall
 // time is mostly the driver's; CPU time of the submitting thread is what the game pays).
 void BM_HomeScreenFrameDrawnGL(benchmark::State& state) {
-    std::string dir = TempDir();
     eng::OffscreenContext context;
-    if (!context.Create({540, 960}) || !BootToHome(dir)) {
-        state.SkipWithError("no offscreen context or boot failed");
+    if (!context.Create({540, 960})) {
+        state.SkipWithError("no offscreen GL context");
         return;
     }
+    HomeScreen home;
+    if (!home.Ready(state)) return;
     auto renderer = eng::CreateGLRenderer();
     eng::World& w = eng::GameWorld();
     eng::UiDrawList ui;
@@ -106,42 +110,30 @@ void BM_HomeScreenFrameDrawnGL(benchmark::State& state) {
         renderer->Render(w, &ui, 540, 960);
     }
     renderer.reset();
-    game::Shutdown();
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 BENCHMARK(BM_HomeScreenFrameDrawnGL)->Unit(benchmark::kMicrosecond);
 #endif
 
 void BM_GameSceneReload(benchmark::State& state) {
-    std::string dir = TempDir();
-    if (!BootToHome(dir)) {
-        state.SkipWithError("boot failed");
-        return;
-    }
+    HomeScreen home;
+    if (!home.Ready(state)) return;
     eng::World& w = eng::GameWorld();
     for (auto _ : state) {
         // Destroy the game scene and build it again, as every level does.
         w.SwitchScene("Game");
         w.Frame(1.0f / 60.0f);
     }
-    game::Shutdown();
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 BENCHMARK(BM_GameSceneReload)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveDataWithFlush(benchmark::State& state) {
-    std::string dir = TempDir();
-    if (!BootToHome(dir)) {
-        state.SkipWithError("boot failed");
-        return;
-    }
+    HomeScreen home;
+    if (!home.Ready(state)) return;
     game::DataController* dc = game::DataController::Instance.Get();
     for (auto _ : state) {
         ++dc->Data.Coin;  // a real change, so the flush writes
         dc->SaveData();
     }
-    game::Shutdown();
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 BENCHMARK(BM_SaveDataWithFlush)->Unit(benchmark::kMicrosecond);
 

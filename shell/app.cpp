@@ -5,10 +5,17 @@
 #include <cstring>
 
 #include "audio/audio_system.h"
+#include "anim/animator.h"
+#include "content/character_model.h"
 #include "content/looks.h"
 #include "content/sounds.h"
 #include "core/content.h"
+#include "nav/nav_components.h"
+#include "nav/nav_crowd.h"
+#include "physics/physics_world.h"
+#include "render/components.h"
 #include "render/render_assets.h"
+#include "ui/ui_system.h"
 #include "ui/widgets.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -40,6 +47,60 @@ struct Run {
 std::unique_ptr<Run> gRun;
 }  // namespace
 
+// Touches that no screen element takes go to the 3D object under the finger: a ray from the
+// main camera picks the first solid collider, and its object (or a parent) handles the event.
+static void InstallWorldTaps() {
+    struct Held {
+        eng::Component* handler = nullptr;
+        eng::Id id;
+        eng::Vec2 press, last;
+        bool moved = false;
+    };
+    static Held held[8];
+    eng::Ui().SetWorldPointerHandler([](eng::PointerPhase phase, eng::Vec2 pixel, int finger) {
+        Held& h = held[(finger < 0 ? 0 : finger) % 8];
+        eng::PointerEvent e{pixel, pixel - h.last, h.press, finger};
+        auto live = [&]() -> eng::PointerHandler* {
+            return h.handler && eng::IsAlive(h.id) ? dynamic_cast<eng::PointerHandler*>(h.handler) : nullptr;
+        };
+        if (phase == eng::PointerPhase::Down) {
+            h = {};
+            h.press = h.last = pixel;
+            e.pressPosition = pixel;
+            eng::Camera* cam = eng::Camera::Main(eng::GameWorld());
+            if (!cam) return;
+            eng::Ray ray = cam->ScreenPointToRay(pixel, eng::Ui().ScreenSize());
+            eng::RaycastHit hit;
+            if (!eng::Physics().Raycast(ray.origin, ray.direction, 1000.0f, hit) || !hit.collider) return;
+            for (eng::Object* o = hit.collider->GetObject(); o && !h.handler; o = o->Parent())
+                for (auto& c : o->Components())
+                    if (dynamic_cast<eng::PointerHandler*>(c.get())) {
+                        h.handler = c.get();
+                        h.id = c->GetId();
+                        break;
+                    }
+            if (auto* p = live()) p->OnPointerDown(e);
+            return;
+        }
+        eng::PointerHandler* p = live();
+        if (phase == eng::PointerPhase::Move) {
+            if (p && (h.moved || (pixel - h.press).Length() > 8.0f)) {
+                if (!h.moved) p->OnBeginDrag(e);
+                h.moved = true;
+                p->OnDrag(e);
+            }
+            h.last = pixel;
+            return;
+        }
+        if (p) {
+            p->OnPointerUp(e);
+            if (h.moved) p->OnEndDrag(e);
+            else p->OnPointerClick(e);
+        }
+        h = {};
+    });
+}
+
 bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBackend) {
     Shutdown();
     gRun = std::make_unique<Run>();
@@ -65,12 +126,21 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
     eng::RegisterPrimitiveMeshes();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
+    eng::RegisterPhysicsComponents();
+    eng::RegisterNavComponents();
+    eng::RegisterAnimComponents();
+    RegisterCharacterModelComponents();
     RegisterLooks();
     RegisterShellComponents();
     eng::Content::SetRoot(options.contentDir.empty() ? RECESS_CONTENT_DIR : options.contentDir);
     eng::World& world = eng::GameWorld();
     eng::AssetTable<eng::Prefab>::SetLoader([&world](const std::string& path) { return eng::Content::LoadPrefab(world, path); });
     world.SetSceneBuilder([](eng::World& w, const std::string& name) { return eng::Content::BuildScene(w, name); });
+    world.SetPhysicsStep([](float dt) {
+        eng::Physics().Step(dt);
+        eng::GameNavCrowd().Step(dt);
+    });
+    InstallWorldTaps();
     world.SetTweenUpdate([](float scaled, float real) {
         eng::TweenEngine().Update(scaled, real);
         GameAudio().Update(real);
@@ -82,6 +152,8 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
 void Shutdown() {
     eng::World& world = eng::GameWorld();
     world.Clear();
+    eng::Physics().Clear();
+    eng::GameNavCrowd().Clear();
     eng::GameSequencer().Clear();
     eng::TweenEngine().KillAll();
     eng::Content::ClearCache();

@@ -1,6 +1,7 @@
 #include "shell/reward_room.h"
 
 #include "core/random.h"
+#include "physics/rigidbody.h"
 #include "shell/camera_controller.h"
 #include "shell/data_controller.h"
 #include "shell/global_controller.h"
@@ -68,10 +69,14 @@ eng::Co RewardRoom::CoCashOut() {
             note->GetTransform().SetLocalEuler({static_cast<float>(eng::Rng().RangeInclusive(-180, 179)),
                                                 static_cast<float>(eng::Rng().RangeInclusive(-180, 179)),
                                                 static_cast<float>(eng::Rng().RangeInclusive(-180, 179))});
-            // Until notes are rigid bodies, a tweened fall stands in for the impulse.
             float force = eng::Rng().Range(10.0f, 30.0f);
-            eng::TweenLocalPositionAxis(note->GetTransform(), eng::TweenAxis::Y, -8.0f, 20.0f / force)
-                .SetEase(eng::Ease::InQuad);
+            if (auto* body = note->GetComponent<eng::Rigidbody>()) {
+                body->AddForce({0, -force, 0}, eng::ForceMode::Impulse);
+            } else {
+                // A note without a body still falls, by tween.
+                eng::TweenLocalPositionAxis(note->GetTransform(), eng::TweenAxis::Y, -8.0f, 20.0f / force)
+                    .SetEase(eng::Ease::InQuad);
+            }
             ++notes_;
         }
         Haptic(eng::HapticKind::Selection);

@@ -96,8 +96,9 @@ gameui = node("GameUI",canvas(0)+[{"type":"GameUIController","canvasScalers":["#
   [touch,home,ingame,banner,blood,result_cover,result_label,result_buttons,rate,cover],id_="gameUI")
 
 # ---------------- reward room ----------------
-def box(name,pos,scale,mat,euler=(0,0,0),shadow=False,mesh="Cube",id_=None):
+def box(name,pos,scale,mat,euler=(0,0,0),shadow=False,mesh="Cube",id_=None,solid=False):
     n={"name":name,"position":list(pos),"scale":list(scale),"euler":list(euler),"components":[{"type":"MeshRenderer","mesh":mesh,"material":mat,"blobShadow":shadow}]}
+    if solid: n["components"].append({"type":"BoxCollider"})
     if id_: n["id"]=id_
     return n
 reward_ui = node("UI",canvas(1)+[{"type":"UIRewardRoom","txtTotal":"#txtTotal","txtEarn":"#txtEarn","txtEarnX":"#txtEarnX","canvas":"#rewardButtons"}],[
@@ -118,8 +119,8 @@ reward_ui["children"][4]["children"][0]["children"][1]=node("Label",[rt((0,0),(1
 reward_ui["children"][4]["children"][0]["children"].append(node("X5",[rt((1,1),(1,1),(-10,10),(150,90)),img("pill",PINK)],[node("T",[stretch(),txt("x5",56,WHITE,outline=0)])]))
 room = {"name":"RewardRoom","id":"rewardRoom","active":False,"position":[0,-100,0],
   "components":[{"type":"RewardRoom","banknote":"Props/Banknote","moneyOut":"#moneyOut","cam":"#rewardCam","ui":"#uiReward"}],
-  "children":[box("Floor",(0,-0.5,0),(30,1,30),"Floor"),box("Pedestal",(0,0.4,4),(4,0.8,4),"Pink",shadow=True),
-    box("Chest",(0,1.3,4),(2,1,1.4),"Yellow"),box("BackWall",(0,5,12),(30,12,1),"Dark"),
+  "children":[box("Floor",(0,-1.5,0),(30,3,30),"Floor",solid=True),box("Pedestal",(0,0.4,4),(4,0.8,4),"Pink",shadow=True,solid=True),
+    box("Chest",(0,1.3,4),(2,1,1.4),"Yellow",solid=True),box("BackWall",(0,5,12),(30,12,1),"Dark",solid=True),
     {"name":"MoneyOut","id":"moneyOut","position":[0,9,3]},{"name":"Cam","id":"rewardCam","position":[0,6,-9],"euler":[22,0,0]},reward_ui]}
 death = {"name":"DeathGround","id":"deathGround","active":False,"position":[0,-200,0],"components":[{"type":"DeathGround","camPlaceholder":"#deathCam","groundMesh":"#deathFloor","backgroundSpeed":[0,2]}],
   "children":[box("Floor",(0,-0.5,0),(40,1,40),"DeathFloor",id_="deathFloor"),{"name":"Cam","id":"deathCam","position":[0,7,-10],"euler":[30,0,0]}]}
@@ -183,6 +184,10 @@ def field(n, season, name, sky, accent):
            box("FlagPoleR",(11,2,-6),(0.3,4,0.3),"White",mesh="Cylinder"),box("FlagR",(10.2,3.4,-6),(1.6,1,0.1),"Teal"),
            box("Block1",(-5,0.75,20),(1.5,1.5,1.5),"Teal",shadow=True),box("Block2",(6,0.75,35),(1.5,1.5,1.5),"Blue",shadow=True),
            box("Block3",(-3,0.5,45),(1,1,1),"Yellow",shadow=True)]
+    # A few contestants waiting at the start line (the mini-games bring their own later).
+    for k,(x,z,skin,hs) in enumerate([(-4,3,0,0),(-1.5,2,2,3),(1.5,2.5,6,1),(4,3,3,2),(-2.8,0,8,4),(0,-0.5,0,5),(2.8,0,9,0)]):
+        props.append({"name":"Contestant%d"%k,"position":[x,0,z],"euler":[0,180 if k==3 else 0,0],
+                      "components":[{"type":"CharacterModel","skin":skin,"headset":hs,"number":[456,67,218,101,199,1,240][k]}]})
     t={"name":"Level_%d"%n,"components":[{"type":"SingleLevelController","IsNewSeason":season,"GameType":0,
         "skybox":sky,"LevelName":name,"GameTitle":name,"GameField":"#field","additionalLevelObjects":[]}],
        "children":[{"name":"GameField","id":"field","children":props}]}
@@ -190,5 +195,6 @@ def field(n, season, name, sky, accent):
 field(1,False,"Playground Dash","sky_day","Teal")
 field(2,False,"Recess Bell","sky_noon","Blue")
 field(3,True,"New Season","sky_dusk","Pink")
-json.dump({"name":"Banknote","scale":[0.7,0.03,0.35],"components":[{"type":"MeshRenderer","mesh":"Cube","material":"Money"}]},open(ROOT+'/content/Props/Banknote.json','w'),indent=1)
+json.dump({"name":"Banknote","scale":[0.7,0.03,0.35],"components":[{"type":"MeshRenderer","mesh":"Cube","material":"Money"},
+    {"type":"BoxCollider","material":{"friction":0.6,"bounciness":0.05}},{"type":"Rigidbody","mass":1,"drag":1.5,"angularDrag":0.5}]},open(ROOT+'/content/Props/Banknote.json','w'),indent=1)
 print("scenes written")

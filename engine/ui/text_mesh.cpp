@@ -37,10 +37,12 @@ int BuildTextMesh(Font& font, const std::string& text, Color color, float charac
         float b = (oy + q.bottom * g.size) * k, t = (oy + q.top * g.size) * k;
         uint32_t base = static_cast<uint32_t>(mesh.positions.size());
         mesh.positions.insert(mesh.positions.end(), {{l, b, 0}, {l, t, 0}, {r, t, 0}, {r, b, 0}});
-        mesh.uvs.insert(mesh.uvs.end(), {{q.uvTopLeft.x, q.uvBottomRight.y},
-                                         q.uvTopLeft,
-                                         {q.uvBottomRight.x, q.uvTopLeft.y},
-                                         q.uvBottomRight});
+        // Scene meshes count v from the bottom of a picture; the atlas counts from the top.
+        float top = 1 - q.uvTopLeft.y, bottom = 1 - q.uvBottomRight.y;
+        mesh.uvs.insert(mesh.uvs.end(), {{q.uvTopLeft.x, bottom},
+                                         {q.uvTopLeft.x, top},
+                                         {q.uvBottomRight.x, top},
+                                         {q.uvBottomRight.x, bottom}});
         for (int i = 0; i < 4; ++i) {
             mesh.normals.push_back({0, 0, -1});
             mesh.colors.push_back(c);

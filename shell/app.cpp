@@ -6,6 +6,7 @@
 
 #include "audio/audio_system.h"
 #include "anim/animator.h"
+#include "characters/register_characters.h"
 #include "content/character_model.h"
 #include "content/looks.h"
 #include "content/sounds.h"
@@ -130,6 +131,7 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
     eng::RegisterNavComponents();
     eng::RegisterAnimComponents();
     RegisterCharacterModelComponents();
+    RegisterCharacterComponents();
     RegisterLooks();
     RegisterShellComponents();
     eng::Content::SetRoot(options.contentDir.empty() ? RECESS_CONTENT_DIR : options.contentDir);

@@ -1,9 +1,22 @@
 #include "shell/touch_controller.h"
 
+#include "characters/hyper_character.h"
 #include "shell/level_controller.h"
+#include "shell/single_level_controller.h"
 #include "shell/stage_controller.h"
 
 namespace game {
+
+namespace {
+// The player's character while a live level is being played, else null.
+HyperCharacter* SteeredCharacter() {
+    StageController* stage = StageController::Instance.Get();
+    LevelController* lc = LevelController::Instance();
+    if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return nullptr;
+    if (!lc || !lc->Level || !lc->Level->IsLevelReady) return nullptr;
+    return stage->MainCharacter;
+}
+}  // namespace
 
 bool TouchController::IsReady() const {
     LevelController* lc = LevelController::Instance();
@@ -15,7 +28,7 @@ void TouchController::OnPointerDown(const eng::PointerEvent& e) {
     if (joystick) joystick->PointerDown(e.position);
     StageController* stage = StageController::Instance.Get();
     if (IsReady() && stage->CurrentStage == StageScreen::Home) stage->StartLevel();
-    // Steering (HandleControl with (0, 1)) reaches the player's character once characters exist.
+    if (HyperCharacter* c = SteeredCharacter()) c->HandleControl({0, 1});
 }
 
 void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
@@ -27,11 +40,14 @@ void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
 }
 
 void TouchController::OnDrag(const eng::PointerEvent& e) {
-    if (joystick) joystick->Drag(e.position);
+    if (!joystick) return;
+    joystick->Drag(e.position);
+    if (HyperCharacter* c = SteeredCharacter()) c->HandleControl(joystick->Direction() * joystick->Displacement());
 }
 
 void TouchController::OnPointerUp(const eng::PointerEvent& e) {
     if (joystick) joystick->PointerUp(e.position);
+    if (HyperCharacter* c = SteeredCharacter()) c->OnRelease(0);
 }
 
 }  // namespace game

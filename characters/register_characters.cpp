@@ -1,6 +1,7 @@
 #include "characters/register_characters.h"
 
 #include "characters/hyper_character.h"
+#include "characters/weapons.h"
 #include "core/content.h"
 
 namespace game {
@@ -9,6 +10,10 @@ void RegisterCharacterComponents() {
     eng::ComponentRegistry::Add<CharAnimController>();
     eng::ComponentRegistry::Add<AnimationEventController>();
     eng::ComponentRegistry::Add<HyperCharacter>();
+    eng::ComponentRegistry::Add<WeaponController>();
+    eng::ComponentRegistry::Add<Bullet>();
+    eng::ComponentRegistry::Add<HitBox>();
+    eng::ComponentRegistry::Add<WeaponBullet>();
     eng::ComponentRegistry::Add<Ground>();
 }
 

@@ -45,7 +45,7 @@ void LayoutUi(int width, int height) {
     eng::Ui().Layout(width, height);
 }
 
-bool SaveScreenshot(eng::Renderer& renderer, const std::string& path) {
+[[maybe_unused]] bool SaveScreenshot(eng::Renderer& renderer, const std::string& path) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!renderer.ReadPixels(rgba, w, h) || !eng::WritePng(path, w, h, rgba)) {

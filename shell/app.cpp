@@ -14,8 +14,8 @@
 #include "nav/nav_components.h"
 #include "nav/nav_crowd.h"
 #include "physics/physics_world.h"
-#include "render/components.h"
 #include "render/render_assets.h"
+#include "ui/scene_touches.h"
 #include "ui/ui_system.h"
 #include "ui/widgets.h"
 #include "core/log.h"
@@ -47,60 +47,6 @@ struct Run {
 };
 std::unique_ptr<Run> gRun;
 }  // namespace
-
-// Touches that no screen element takes go to the 3D object under the finger: a ray from the
-// main camera picks the first solid collider, and its object (or a parent) handles the event.
-static void InstallWorldTaps() {
-    struct Held {
-        eng::Component* handler = nullptr;
-        eng::Id id;
-        eng::Vec2 press, last;
-        bool moved = false;
-    };
-    static Held held[8];
-    eng::Ui().SetWorldPointerHandler([](eng::PointerPhase phase, eng::Vec2 pixel, int finger) {
-        Held& h = held[(finger < 0 ? 0 : finger) % 8];
-        eng::PointerEvent e{pixel, pixel - h.last, h.press, finger};
-        auto live = [&]() -> eng::PointerHandler* {
-            return h.handler && eng::IsAlive(h.id) ? dynamic_cast<eng::PointerHandler*>(h.handler) : nullptr;
-        };
-        if (phase == eng::PointerPhase::Down) {
-            h = {};
-            h.press = h.last = pixel;
-            e.pressPosition = pixel;
-            eng::Camera* cam = eng::Camera::Main(eng::GameWorld());
-            if (!cam) return;
-            eng::Ray ray = cam->ScreenPointToRay(pixel, eng::Ui().ScreenSize());
-            eng::RaycastHit hit;
-            if (!eng::Physics().Raycast(ray.origin, ray.direction, 1000.0f, hit) || !hit.collider) return;
-            for (eng::Object* o = hit.collider->GetObject(); o && !h.handler; o = o->Parent())
-                for (auto& c : o->Components())
-                    if (dynamic_cast<eng::PointerHandler*>(c.get())) {
-                        h.handler = c.get();
-                        h.id = c->GetId();
-                        break;
-                    }
-            if (auto* p = live()) p->OnPointerDown(e);
-            return;
-        }
-        eng::PointerHandler* p = live();
-        if (phase == eng::PointerPhase::Move) {
-            if (p && (h.moved || (pixel - h.press).Length() > 8.0f)) {
-                if (!h.moved) p->OnBeginDrag(e);
-                h.moved = true;
-                p->OnDrag(e);
-            }
-            h.last = pixel;
-            return;
-        }
-        if (p) {
-            p->OnPointerUp(e);
-            if (h.moved) p->OnEndDrag(e);
-            else p->OnPointerClick(e);
-        }
-        h = {};
-    });
-}
 
 bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBackend) {
     Shutdown();
@@ -142,7 +88,7 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
         eng::Physics().Step(dt);
         eng::GameNavCrowd().Step(dt);
     });
-    InstallWorldTaps();
+    eng::RouteSceneTouches(eng::Ui(), world);
     world.SetTweenUpdate([](float scaled, float real) {
         eng::TweenEngine().Update(scaled, real);
         GameAudio().Update(real);

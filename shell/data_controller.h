@@ -34,9 +34,6 @@ public:
     const std::string dataName = "com.zo." ".gamedata";
     const std::string statsName = "com.zo." ".gamestats";
 
-    DataController() = default;
-    DataController(const DataController& o) : Behaviour(o), Data(o.Data), Stats(o.Stats), RateCancel(o.RateCancel), LastLogin(o.LastLogin) {}
-
     void Awake() override;
     void LoadData();
     // Writes the record and flushes the store; false (logged) when the write failed.

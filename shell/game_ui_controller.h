@@ -64,9 +64,6 @@ public:
     void SetEndResultLabelActive(bool win, bool isActive);
     void ClearResultScreen(std::function<void()> callback);
 
-    // True while the cover hides the screen or is fading.
-    bool IsCovered() const { return cover && cover->raycastTarget; }
-
 private:
     float coinShown_ = 0;
     std::string levelName_;

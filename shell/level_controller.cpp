@@ -36,9 +36,9 @@ int LevelController::LoadLevel(int level, int levelLimit, bool forcedChange) {
     }
     int index = TemplateIndex(level, levelLimit);
     std::string path = folder + levelPrefix + std::to_string(index);
-    loadedPrefab_ = eng::Content::LoadPrefab(GetObject()->GetWorld(), path);
-    LoadedLevel = loadedPrefab_ ? loadedPrefab_->root->GetComponent<SingleLevelController>() : nullptr;
-    if (loadedPrefab_ && !LoadedLevel)
+    const eng::Prefab* prefab = eng::Content::LoadPrefab(GetObject()->GetWorld(), path);
+    LoadedLevel = prefab ? prefab->root->GetComponent<SingleLevelController>() : nullptr;
+    if (prefab && !LoadedLevel)
         eng::Log::Error("%s/%s.json: the template's root has no level controller", eng::Content::Root().c_str(), path.c_str());
     CurrentLevel = level;
     return level;

@@ -23,9 +23,6 @@ public:
     int LoadLevel(int level, int levelLimit, bool forcedChange);
     void SetUpLevel();
     static int TemplateIndex(int level, int levelLimit);
-
-private:
-    const eng::Prefab* loadedPrefab_ = nullptr;
 };
 
 }  // namespace game

@@ -103,13 +103,14 @@ void UISingleLevel::ShowRevivalOption() {
     }
     if (btnSkipRevive) {
         btnSkipRevive->SetActive(false);
-        eng::Object* skip = btnSkipRevive.Get();
-        eng::TweenEngine()
-            .TweenFloat(skip->GetId(), [] { return 0.0f; }, [](float) {}, 1, 3.0f)
-            .SetRealTime()
-            .SetEase(eng::Ease::Linear)
-            .OnComplete([skip] { skip->SetActive(true); });
+        StopCoroutine("CoShowSkipRevive");
+        StartCoroutine("CoShowSkipRevive", CoShowSkipRevive());
     }
+}
+
+eng::Co UISingleLevel::CoShowSkipRevive() {
+    co_await eng::WaitReal(3.0f);
+    if (btnSkipRevive) btnSkipRevive->SetActive(true);
 }
 
 void UISingleLevel::HideRevivalOption() {

@@ -63,6 +63,7 @@ public:
 
 protected:
     eng::Co CoCountdown();
+    eng::Co CoShowSkipRevive();
     eng::AudioSource* asTick = nullptr;
 };
 

@@ -17,10 +17,6 @@ eng::Object* ObjectPool::Take(eng::Transform* parent) {
     return o;
 }
 
-void ObjectPool::Return(eng::Object* obj) {
-    if (obj) obj->SetActive(false);
-}
-
 void ObjectPoolManager::Awake() {
     Instance = this;
     for (auto& entry : lstPool) {

@@ -95,7 +95,6 @@ public:
     ObjectPool(const eng::Object* prefab, int capacity) : prefab_(prefab) { items_.reserve(capacity > 0 ? capacity : 0); }
     // A copy under `parent`; a pooled idle one when there is one, a new one otherwise.
     eng::Object* Take(eng::Transform* parent);
-    void Return(eng::Object* obj);
 
 private:
     const eng::Object* prefab_;

@@ -74,11 +74,6 @@ protected:
         float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         return {x0, y0, x1 - x0, y1 - y0};
     }
-    void ToNextHomeScreenForShots() {
-        eng::Ref<StageController> old = Stage();
-        ASSERT_TRUE(RunUntil([&] { return !old; }));
-        ToHomeScreen();
-    }
     eng::OffscreenContext context;
     std::unique_ptr<eng::Renderer> renderer;
 };
@@ -151,7 +146,7 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     FramesLaidOut(150);
     EXPECT_GT(DistinctColours(Shot("reward_room")), 20);
     Stage()->Next();
-    ToNextHomeScreenForShots();
+    ToNextHomeScreen();
     TouchController::Instance()->OnPointerDown({{270, 480}});
     Stage()->End(false);
     ASSERT_TRUE(RunUntil([&] { auto* ui = GameUIController::Instance(); return ui->resultButtons->interactable; }));

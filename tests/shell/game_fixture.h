@@ -59,6 +59,12 @@ protected:
         }));
         Frames(20);  // the cover clears
     }
+    // Waits for the scene to be replaced and the next home screen to show.
+    void ToNextHomeScreen() {
+        eng::Ref<StageController> old = Stage();
+        ASSERT_TRUE(RunUntil([&] { return !old; }));
+        ToHomeScreen();
+    }
     std::string dataDir;
 };
 

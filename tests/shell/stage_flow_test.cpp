@@ -36,12 +36,6 @@ protected:
         auto* ui = GameUIController::Instance();
         return ui && ui->btnReplay && ui->btnReplay->ActiveSelf() && ui->resultButtons->interactable;
     }
-    // Waits for the scene to be replaced and the next home screen to show.
-    void ToNextHomeScreen() {
-        eng::Ref<StageController> old = Stage();
-        ASSERT_TRUE(RunUntil([&] { return !old; }));
-        ToHomeScreen();
-    }
     void Win() {
         Tap();
         Stage()->End(true);

@@ -1,5 +1,6 @@
 #include "characters/character.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/math.h"
@@ -88,6 +89,12 @@ void Character::SetUp(bool withSkin) {
     for (auto& e : animEvents)
         if (e) e->EventCallback = [this](int state) { OnAnimCallback(state); };
     if (front && front->GetAnimator()) front->GetAnimator()->keepAnimatorStateOnDisable = true;
+    // The ragdoll is one body: it rides along kinematic and tumbles when the ragdoll is switched on.
+    if (front && RigidRagdoll &&
+        std::find(front->ragdollRigids.begin(), front->ragdollRigids.end(), RigidRagdoll) == front->ragdollRigids.end()) {
+        front->ragdollRigids.push_back(RigidRagdoll);
+        front->SetRagdollActive(false);
+    }
     if (!withSkin) return;
     if (!FindSkinSwitcher()) return;
     const GameData* d = SavedData();
@@ -147,8 +154,10 @@ void Character::MoverStep(eng::CharacterController& mover, float dt) {
     eng::Transform& t = GetTransform();
     isOnGround = mover.IsGrounded();
     if (isOnGround && CurrentVelocity.y < 0) CurrentVelocity.y = 0;
-    if (moveDirection.SqrLength() >= 1e-10f)
-        t.SetRotation(eng::Slerp(t.Rotation(), eng::Quat::LookRotation(moveDirection, eng::Vec3::Up()), rotationSpeed * dt));
+    // Only the level part steers: a direction straight down (a celebration's) keeps the facing.
+    eng::Vec3 heading{moveDirection.x, 0, moveDirection.z};
+    if (heading.SqrLength() >= 1e-10f)
+        t.SetRotation(eng::Slerp(t.Rotation(), eng::Quat::LookRotation(heading, eng::Vec3::Up()), rotationSpeed * dt));
     if (CurrentState == CharacterState::Move) CurrentVelocity = t.Forward() * (MoveSpeed * MoveSpeedScale * speedUpRatio);
     // Per step on purpose: the game's fall feel was tuned to this, not to an acceleration.
     CurrentVelocity.y += 0.5f * eng::Physics().Gravity().y;

@@ -94,6 +94,13 @@ void CharAnimController::SetRagdollActive(bool active) {
         if (!r) continue;
         r->SetAngularVelocity({});
         r->SetVelocity({});
+        if (!active && !r->isKinematic) {
+            // A body that tumbled gets back on its feet, facing where it lay.
+            eng::Transform& t = r->GetTransform();
+            eng::Vec3 f = t.Forward();
+            eng::Vec3 flat = eng::Vec3{f.x, 0, f.z}.SqrLength() > 1e-6f ? eng::Vec3{f.x, 0, f.z} : t.Up() * -1.0f;
+            t.SetRotation(eng::Quat::LookRotation(eng::Vec3{flat.x, 0, flat.z}));
+        }
         r->isKinematic = !active;
     }
     if (!active && rootRigid) rootRigid->GetTransform().SetLocalEuler({0, 0, 0});

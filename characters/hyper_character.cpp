@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "audio/audio_clip.h"
+#include "characters/vision.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/world.h"
@@ -54,6 +55,9 @@ void HyperCharacter::Serialize(eng::Archive& a) {
     a("jumpCurve", jumpCurveKeys);
     a("vision", vision);
     a("rayMask", rayMask);
+    a("fov", fov);
+    a("circleFOV", circleFOV);
+    a("Box", Box);
     a("attackRange", attackRange);
     a("hitBoxRadius", hitBoxRadius);
     a("AttackPower", AttackPower);
@@ -61,6 +65,9 @@ void HyperCharacter::Serialize(eng::Archive& a) {
     a("weapons", weapons);
     a("hand", hand);
     a("CarryPoint", CarryPoint);
+    a("IsAggressive", IsAggressive);
+    a("RelyingOnSafeZone", RelyingOnSafeZone);
+    a("Role", Role);
     a("eSlapHit", eSlapHit);
     a("eStep", eStep);
     a("sfxDie", sfxDie);
@@ -106,7 +113,14 @@ void HyperCharacter::SetUp(bool withSkin) {
         SetHeadset(presetHeadsets[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(presetHeadsets.size())))]);
     if (!presetSkins.empty())
         SetSkin(presetSkins[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(presetSkins.size())))]);
-    ConnectHitBox();
+    if (Box) {
+        // Added to whatever else listens to the box.
+        auto before = std::move(Box->OnHit);
+        Box->OnHit = [self = eng::Ref<HyperCharacter>(this), before](eng::Object* box, eng::Object* other) {
+            if (before) before(box, other);
+            if (self) self->OnBoxHit(other);
+        };
+    }
     speedUpRatio = 1;
 }
 
@@ -298,7 +312,8 @@ void HyperCharacter::PhysicsStep() {
             nav->SetDestination(nextPos);
         }
     }
-    AttackAndChaseStep();
+    LookAheadAttack();
+    if (IsAggressive) ChaseStep();
 }
 
 }  // namespace game

@@ -1,15 +1,19 @@
 // The character every mini-game works with, the player's and the computer's alike: a number on
 // the back, three ways of being moved (stick, agent, set position), walking to points and tiles,
-// jumps along a curve, and markers. Behaviours (wandering, fighting, dying, roles) plug into the
-// virtual hooks below.
+// jumps along a curve, and markers; and what it does besides being steered: wandering, the
+// look-ahead attack and the chase, swings driven by animation events, hits, the shield, being thrown,
+// dying, winning at the finish line, traps and safe zones. Movement lives in hyper_character.cpp,
+// the behaviours in hyper_character_combat.cpp.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "characters/character.h"
+#include "characters/weapons.h"
 #include "core/asset.h"
 #include "core/math.h"
+#include "physics/physics_events.h"
 #include "physics/physics_world.h"
 #include "time/co.h"
 #include "tween/ease.h"
@@ -24,6 +28,10 @@ class OffscreenArrow;
 
 namespace game {
 
+class FOV;
+class CircleFOV;
+class HitBox;
+
 enum class MoveMode { None = 0, CharacterMover = 1, NavigationAgent = 2 };
 const char* MoveModeName(MoveMode m);  // "CharacterMover"
 
@@ -33,7 +41,11 @@ struct FloatRange {
     void Serialize(eng::Archive& a) { a("min", min); a("max", max); }
 };
 
-class HyperCharacter : public eng::Behaviour<HyperCharacter, Character> {
+// The part a character plays in the hunting games: hunters look only when they have a role, and
+// hear only hiders.
+enum class CharacterRole { None = -1, Hide = 0, Seek = 1, Killer = 2, Infector = 3 };
+
+class HyperCharacter : public eng::Behaviour<HyperCharacter, Character>, public eng::PhysicsEvents {
 public:
     static constexpr const char* kTypeName = "HyperCharacter";
 
@@ -70,22 +82,27 @@ public:
 
     // Combat and targets used by the behaviours
     HyperCharacter* target = nullptr;
-    eng::Ref<eng::Object> vision;
+    eng::Ref<eng::Object> vision;       // origin and direction of the look-ahead attack
     uint32_t rayMask = eng::kAllLayers;
+    eng::Ref<FOV> fov;
+    eng::Ref<CircleFOV> circleFOV;
     float attackRange = 0;
     float hitBoxRadius = 2;
     float AttackPower = 1;
+    eng::Ref<game::HitBox> Box;
     float CurrentHP = 0, TotalHP = 0;
     eng::Ref<eng::Object> shield;
     bool ShieldOn = false;
-    std::vector<eng::Ref<eng::Object>> weapons;
+    Weapon weapon;                       // the record chosen last
+    std::vector<eng::Ref<eng::Object>> weapons;  // models held in the hand, by weapon number
     eng::Ref<eng::Object> currentWeapon;
     eng::Ref<eng::Object> hand, CarryPoint;
     bool IsAggressive = false;
-    std::vector<HyperCharacter*> listFeedTargets;
+    std::vector<eng::Ref<HyperCharacter>> listFeedTargets;
     int chaseTargetIndex = -1;
     bool IsTagged = false;
     bool RelyingOnSafeZone = false;
+    CharacterRole Role = CharacterRole::None;
     bool isTossed = false;
 
     // Event hooks set by mini-games
@@ -103,9 +120,11 @@ public:
 
     void SetUp(bool withSkin) override;
     void PhysicsStep() override;
-    void OnAnimCallback(int state) override { OnAnimEvent(state); }
-    void OnHit(float damage, bool withSfx) override { TakeHit(damage, withSfx); }
-    void Die() override { Character::Die(); }
+    void OnAnimCallback(int state) override;
+    void OnHit(float damage, bool withSfx) override;
+    void Die() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
 
     void SetIndicatorActive(bool on);
     void SetMapIndicatorColor(eng::Color c);
@@ -126,25 +145,53 @@ public:
     // Number as shown on the back: at least three digits.
     static std::string NumberText(int number);
 
-    // Hooks the behaviours fill; empty here.
-    virtual void OnEnterTrigger(eng::Collider& /*other*/) {}
-    virtual void DropWeapon() {}
-    virtual void NextMove() {}
-    virtual void MoveToRandomPos() {}
-    virtual void OnAnimEvent(int /*state*/) {}
-    virtual void TakeHit(float /*damage*/, bool /*withSfx*/) {}
-    // Runs last in each physics step: the look-ahead attack and the chase.
-    virtual void AttackAndChaseStep() {}
-    // Added to the hit box's reports at set-up once the hit box exists.
-    virtual void ConnectHitBox() {}
+    // Death and hits. Whatever kills first calls OnDeath, once, and clears it.
+    void GetHit(eng::Vec3 tossForce, bool showBlood);
+    void OnCollideHit(eng::Vec3 force);
+    void Toss(eng::Vec3 force, bool withHitSfx, bool withDieSfx);
+    void UnToss() { isTossed = false; }
+    void Revive();
+    void ActivateShieldOn(float seconds);
+
+    // Fighting
+    void SetAttackTarget(HyperCharacter* c) { target = c; }
+    void SetChaseTargets(const std::vector<HyperCharacter*>& list);
+    void AddFeedTarget(HyperCharacter* c) { listFeedTargets.push_back(c); }
+    void GetWeaponReady(int weaponNumber);
+    virtual void DropWeapon();
+
+    // Hands
+    void TakeObject(eng::Object& o);
+    void CarryObject(eng::Object& o);
+    void ThrowDown();
+    void Slap();
 
 protected:
+    virtual void NextMove();
+    virtual void MoveToRandomPos();
+    virtual void Attack(HyperCharacter* victim);
+    // The trigger-volume reactions shared by the character's own colliders and its hit box.
+    virtual void OnEnterTrigger(eng::Collider& other);
+    void OnBoxHit(eng::Object* other);
+    bool IsStageOver() const;
+    void PlayHitSfx(float distance = 1);
+    eng::Co CoDecide();
+    eng::Co CoOnEnd();
+    eng::Co CoTossPush(eng::Vec3 force);
+
     void MoveToPos(eng::Vec3 v);
     void EndSpeedUp();
     eng::Co CoRelease(float delay);
     eng::Co CoMoveDelay(float delay, eng::Vec2 movement);
     eng::Co CoRandomMove();
     void SteerToward(eng::Vec3 point);
+
+private:
+    void LookAheadAttack();
+    void ChaseStep();
+    // A living chase target picked at random; dead ones leave the list. -1 when none is left.
+    int PickChaseTarget();
+    void DisableShield();
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "characters/register_characters.h"
 
+#include "characters/hazards.h"
 #include "characters/hyper_character.h"
+#include "characters/vision.h"
 #include "characters/weapons.h"
 #include "core/content.h"
 
@@ -15,6 +17,10 @@ void RegisterCharacterComponents() {
     eng::ComponentRegistry::Add<HitBox>();
     eng::ComponentRegistry::Add<WeaponBullet>();
     eng::ComponentRegistry::Add<Ground>();
+    eng::ComponentRegistry::Add<FOV>();
+    eng::ComponentRegistry::Add<CircleFOV>();
+    eng::ComponentRegistry::Add<Bomb>();
+    eng::ComponentRegistry::Add<Obstacle>();
 }
 
 }  // namespace game

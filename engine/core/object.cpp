@@ -42,6 +42,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
     }
     Object* o = object_;
+    o->RefreshActiveInHierarchy();
     if (parent_) o->SetSceneRecursively(parent_->object_->sceneHandle_);
     else if (o->sceneHandle_ != World::kAssetScene) o->SetSceneRecursively(o->world_->ActiveSceneHandle());
     bool nowActive = o->ActiveInHierarchy();
@@ -114,16 +115,17 @@ void Object::SetLayerRecursively(int layer) {
     for (Transform* ch : transform_.Children()) ch->GetObject()->SetLayerRecursively(layer);
 }
 
-bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->Parent())
-        if (!o->activeSelf_) return false;
-    return true;
+void Object::RefreshActiveInHierarchy() {
+    const Object* parent = Parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    for (Transform* child : transform_.children_) child->object_->RefreshActiveInHierarchy();
 }
 
 void Object::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool before = ActiveInHierarchy();
     activeSelf_ = on;
+    RefreshActiveInHierarchy();
     bool after = ActiveInHierarchy();
     if (before != after) world_->OnActiveChanged(this, after);
 }

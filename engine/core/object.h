@@ -105,9 +105,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The empty defaults take a component out of their pass after the first call, so a frame only
+    // walks the components that really do per-frame work.
+    virtual void Update() { idleHooks_ |= kIdleUpdate; }
+    virtual void FixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void LateUpdate() { idleHooks_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool) {}
@@ -129,6 +131,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    static constexpr uint8_t kIdleUpdate = 1, kIdleFixedUpdate = 2, kIdleLateUpdate = 4, kIdleAll = 7;
+    uint8_t idleHooks_ = 0;  // per-frame hooks found to be the empty defaults
+    bool inBusy_ = false;    // on the world's list of components with per-frame work
 };
 
 // CRTP helper: gives a component its TypeName (from T::kTypeName) and copy-based Clone.
@@ -151,9 +156,11 @@ public:
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
     void SetLayerRecursively(int layer);
+    // Recomputes the cached hierarchy flag here and below, after an active switch or a new parent.
+    void RefreshActiveInHierarchy();
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
     bool IsDestroyed() const { return destroyPending_; }
     bool IsPersistent() const;
@@ -212,6 +219,7 @@ private:
     int sceneHandle_ = 0;  // 0 = persistent across scene loads, -1 = template
     size_t slot_ = 0;      // index in the World's object list
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ here and on every parent, kept up to date
     bool destroyPending_ = false;
 };
 

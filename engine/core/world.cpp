@@ -22,6 +22,7 @@ Object* World::CreateObject(std::string name, Transform* parent) {
     if (parent) {
         raw->transform_.parent_ = parent;
         parent->children_.push_back(&raw->transform_);
+        raw->RefreshActiveInHierarchy();
     }
     return raw;
 }
@@ -73,6 +74,10 @@ void World::WakeComponent(Component* c) {
 
 void World::EnableComponent(Component* c) {
     c->enabledCalled_ = true;
+    if (!c->inBusy_) {
+        c->inBusy_ = true;
+        busy_.emplace_back(c, c->GetId());
+    }
     c->OnEnable();
 }
 
@@ -132,6 +137,7 @@ void World::DestroyNow(Object* obj) {
     }
     if (Transform* p = obj->transform_.parent_) std::erase(p->children_, &obj->transform_);
     obj->transform_.parent_ = nullptr;
+    obj->RefreshActiveInHierarchy();
     size_t slot = obj->slot_;
     objects_[slot].reset();  // releases the ids, so every Ref to it now tests false
     dirty_ = true;
@@ -153,6 +159,7 @@ Object* World::Instantiate(const Object& source, Transform* parent, bool keepLoc
         o->tag = src.tag;
         o->layer_ = src.layer_;
         o->activeSelf_ = src.activeSelf_;
+        o->RefreshActiveInHierarchy();
         o->transform_.localPosition_ = src.transform_.localPosition_;
         o->transform_.localRotation_ = src.transform_.localRotation_;
         o->transform_.localScale_ = src.transform_.localScale_;
@@ -242,20 +249,31 @@ void World::Frame(float realDt) {
 
     // Snapshot with ids: a hook may destroy objects at once (a scene switch), so each entry is
     // checked before use.
-    snap_ = live_;
+    // The busy list: a component joins it when it is enabled, and leaves it when it is gone, off,
+    // or started without any per-frame work, so a frame walks only what has work to do.
+    busy_.erase(std::remove_if(busy_.begin(), busy_.end(),
+                               [](const auto& e) {
+                                   if (!IsAlive(e.second)) return true;
+                                   Component* c = e.first;
+                                   bool idle = !c->enabledCalled_ || (c->started_ && c->idleHooks_ == Component::kIdleAll);
+                                   if (idle) c->inBusy_ = false;
+                                   return idle;
+                               }),
+                busy_.end());
+    snap_ = busy_;
     auto& snap = snap_;
-    auto each = [&](auto&& fn) {
+    auto each = [&](uint8_t idle, auto&& fn) {
         for (auto& [c, id] : snap)
-            if (IsAlive(id) && c->IsActiveAndEnabled()) fn(c);
+            if (IsAlive(id) && (c->idleHooks_ & idle) == 0 && c->IsActiveAndEnabled()) fn(c);
     };
-    each([](Component* c) {
+    each(0, [](Component* c) {
         if (!c->started_) { c->started_ = true; c->Start(); }
     });
-    each([](Component* c) { if (c->started_) c->Update(); });
-    each([](Component* c) { if (c->started_) c->LateUpdate(); });
+    each(Component::kIdleUpdate, [](Component* c) { if (c->started_) c->Update(); });
+    each(Component::kIdleLateUpdate, [](Component* c) { if (c->started_) c->LateUpdate(); });
     for (int s = 0; s < steps; ++s) {
         clock.BeginFixedStep();
-        each([](Component* c) { if (c->started_) c->FixedUpdate(); });
+        each(Component::kIdleFixedUpdate, [](Component* c) { if (c->started_) c->FixedUpdate(); });
         if (physicsStep_) physicsStep_(Clock::kFixedStep);
         clock.EndFixedStep();
     }
@@ -319,6 +337,7 @@ void World::Clear() {
         if (IsAlive(r->GetId())) DestroyNow(r);
     objects_.clear();
     live_.clear();
+    busy_.clear();
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
     pendingLoads_.clear();

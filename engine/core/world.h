@@ -103,6 +103,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<std::pair<Component*, Id>> live_;  // woken components, in wake order
+    std::vector<std::pair<Component*, Id>> busy_;  // enabled components that may have per-frame work, in enable order
     std::vector<std::pair<Component*, Id>> snap_;
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "anim/animator.h"
+#include "audio/audio_clip.h"
 #include "characters/hyper_character.h"
+#include "character_scene.h"
 #include "characters/register_characters.h"
 #include "content/character_model.h"
+#include "content/sounds.h"
+#include "shell/constants.h"
 #include "core/content.h"
 #include "core/random.h"
 #include "core/world.h"
@@ -38,56 +42,7 @@ public:
 
 float Horizontal(Vec3 a, Vec3 b) { return Vec2{a.x - b.x, a.z - b.z}.Length(); }
 
-// A flat floor 40 x 40 with its top at y = 0, walkable for agents too.
-class CharacterScene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        eng::GameClock().Reset();
-        eng::Rng().Seed(11);
-        eng::TweenEngine().Init(256);
-        world.SetPhysicsStep([](float dt) {
-            eng::Physics().Step(dt);
-            eng::GameNavCrowd().Step(dt);
-        });
-        world.SetTweenUpdate([](float scaled, float real) { eng::TweenEngine().Update(scaled, real); });
-        eng::Object* floor = world.CreateObject("Floor");
-        floor->GetTransform().SetPosition({0, -0.5f, 0});
-        floor->GetTransform().SetLocalScale({40, 1, 40});
-        floor->AddComponent<eng::BoxCollider>();
-        floor->AddComponent<eng::NavWalkable>();
-        floor->AddComponent<eng::NavSurfaceBuilder>();
-        Frames(1);
-    }
-    void TearDown() override {
-        world.Clear();
-        eng::Physics().Clear();
-        eng::GameNavCrowd().Clear();
-        eng::GameSequencer().Clear();
-        eng::TweenEngine().KillAll();
-        DataController::Instance.Reset();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
-    }
-    template <class T = HyperCharacter>
-    T* Runner(Vec3 at, MoveMode mode, CharacterType type = CharacterType::AI) {
-        eng::Object* o = world.CreateObject("Runner");
-        o->GetTransform().SetPosition(at);
-        BuildCharacterModel(world, &o->GetTransform());
-        auto* mover = o->AddComponent<eng::CharacterController>();
-        mover->radius = 0.3f;
-        mover->height = 1.8f;
-        mover->center = {0, 0.9f, 0};
-        if (mode != MoveMode::CharacterMover) mover->SetEnabled(false);
-        if (mode == MoveMode::NavigationAgent) o->AddComponent<eng::NavMeshAgent>()->SetEnabled(false);
-        T* c = o->AddComponent<T>();
-        c->Type = type;
-        c->MoveMode = mode;
-        c->SetUp(true);
-        return c;
-    }
-    eng::World world;
-};
+using testing::CharacterScene;
 
 TEST_F(CharacterScene, StickTurnsAndWalksTheMoverCharacterAndReleaseStopsIt) {
     HyperCharacter* c = Runner({0, 0, 0}, MoveMode::CharacterMover);
@@ -313,6 +268,12 @@ TEST_F(CharacterScene, SetUpShowsTheSavedLookForThePlayerAndTheNumberForEveryone
 }
 
 TEST_F(CharacterScene, TemplatesPlaceARegisteredCharacterWithABodyTaggedPlayer) {
+    Constants::DefineLayers();
+    eng::ClipLibrary clips;
+    BuildGameSounds(clips);
+    std::vector<std::string> names;
+    clips.Names(names);
+    for (auto& n : names) eng::AssetTable<eng::AudioClip>::Add(n, clips.Find(n));
     eng::RegisterPhysicsComponents();
     eng::RegisterAnimComponents();
     RegisterCharacterModelComponents();
@@ -335,6 +296,7 @@ TEST_F(CharacterScene, TemplatesPlaceARegisteredCharacterWithABodyTaggedPlayer) 
         EXPECT_TRUE(c->HitPoint);
     }
     eng::Content::ClearCache();
+    eng::AssetTable<eng::AudioClip>::Clear();
 }
 
 TEST_F(CharacterScene, JumpToFollowsTheCurveAndPeaksAtNineSixteenthsOfTheHeight) {

@@ -1,0 +1,48 @@
+#include "characters/hazards.h"
+
+#include "audio/audio_clip.h"
+#include "characters/hyper_character.h"
+#include "physics/collider.h"
+#include "render/particles.h"
+#include "shell/camera_controller.h"
+#include "shell/sound_controller.h"
+
+namespace game {
+
+void Bomb::Serialize(eng::Archive& a) {
+    a("eBoom", eBoom);
+    a("mesh", mesh);
+    a("col", col);
+    a("sfxBoom", sfxBoom);
+}
+
+void Bomb::Boom() {
+    if (eBoom) eBoom->Play();
+    if (mesh && mesh->GetObject()) mesh->GetObject()->SetActive(false);
+    if (col) col->SetEnabled(false);
+    if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(sfxBoom.Get(), 1, false, 1, 1);
+}
+
+void Obstacle::Serialize(eng::Archive& a) {
+    a("mesh", mesh);
+    a("rigid", rigid);
+    a("eHit", eHit);
+}
+
+void Obstacle::StartFalling(eng::Vec3 force) {
+    if (rigid) rigid->AddForce(force, eng::ForceMode::Impulse);
+}
+
+void Obstacle::OnHit() {
+    if (mesh) mesh->SetActive(false);
+    if (eHit) eHit->Play();
+    if (CameraController* cam = CameraController::Instance()) cam->Shake();
+}
+
+void Obstacle::OnCollisionEnter(const eng::Collision& c) {
+    OnHit();
+    if (!c.collider) return;
+    if (auto* victim = c.collider->GetObject()->GetComponentInParent<HyperCharacter>()) victim->GetHit({}, true);
+}
+
+}  // namespace game

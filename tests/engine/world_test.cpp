@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/archive.h"
@@ -75,6 +76,54 @@ TEST_F(WorldTest, LifecycleRunsInOrderAndDestructionWaitsForTheFrameEnd) {
     world.Frame(1 / 60.f);
     EXPECT_FALSE(ref);
     EXPECT_EQ(gEvents, (std::vector<std::string>{"a.Update", "b.Update", "a.OnDisable", "a.OnDestroy"}));
+}
+
+// Counts its fixed steps only: its Update and LateUpdate are the empty defaults.
+struct Stepper : Behaviour<Stepper> {
+    static constexpr const char* kTypeName = "Stepper";
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(WorldTest, ComponentsLeaveAndRejoinTheFramesWorkWithoutEverRunningTwice) {
+    Probe* p = Make("p");
+    Object* o = world.CreateObject("stepper");
+    auto* s = o->AddComponent<Stepper>();
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(s->steps, 2);  // its idle Update does not keep it from its steps
+    // Switched off and on, and its object too, within one frame: still one Update per frame.
+    for (int i = 0; i < 3; ++i) {
+        p->SetEnabled(false);
+        p->SetEnabled(true);
+        p->GetObject()->SetActive(false);
+        p->GetObject()->SetActive(true);
+    }
+    gEvents.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "p.Update"), 1);
+    EXPECT_EQ(s->steps, 3);
+    // Off for a frame, then back: it rejoins.
+    p->SetEnabled(false);
+    gEvents.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "p.Update"), 0);
+    p->SetEnabled(true);
+    world.Frame(0.02f);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "p.Update"), 1);
+    // A parent switched off takes its children out of the frame and back in with it.
+    Probe* child = Make("child", &p->GetTransform());
+    world.Frame(0.02f);
+    p->GetObject()->SetActive(false);
+    EXPECT_FALSE(child->IsActiveAndEnabled());
+    gEvents.clear();
+    world.Frame(0.02f);
+    EXPECT_TRUE(gEvents.empty() || std::count(gEvents.begin(), gEvents.end(), "child.Update") == 0);
+    p->GetObject()->SetActive(true);
+    EXPECT_TRUE(child->IsActiveAndEnabled());
+    gEvents.clear();
+    world.Frame(0.02f);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "child.Update"), 1);
 }
 
 TEST_F(WorldTest, InactiveObjectsWakeOnFirstActivationAndComponentsAreFoundAcrossTheHierarchy) {

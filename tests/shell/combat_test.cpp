@@ -93,6 +93,20 @@ TEST_F(CharacterScene, AStruckCharacterTumblesAsOneBodyLandsAndAReviveStandsItUp
     EXPECT_GT(c->GetTransform().Up().y, 0.99f);
 }
 
+TEST_F(CharacterScene, ACharacterThatDiesOnTheSpotCollapsesInEitherMoveMode) {
+    for (MoveMode mode : {MoveMode::CharacterMover, MoveMode::NavigationAgent}) {
+        auto* c = Runner({mode == MoveMode::CharacterMover ? -4.0f : 4.0f, 0, 0}, mode);
+        Frames(5);
+        c->Die();
+        Frames(180);
+        Vec3 at = c->GetTransform().Position();
+        EXPECT_LT(c->GetTransform().Up().y, 0.7f) << static_cast<int>(mode);
+        EXPECT_LT(at.y, 0.6f);
+        EXPECT_GT(at.y, -0.4f);
+        EXPECT_LT(std::fabs(at.x) - 4.0f, 1.5f);  // fell where it stood
+    }
+}
+
 TEST_F(CharacterScene, ASecondTossBeforeUnTossDoesNotPushAgain) {
     auto* c = Runner({0, 0, 0}, MoveMode::CharacterMover);
     c->Toss({0, 0, 100}, true, true);

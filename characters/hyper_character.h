@@ -81,7 +81,7 @@ public:
     std::vector<eng::Vec2> jumpCurveKeys;  // editor points (time, value) the curve is built from
 
     // Combat and targets used by the behaviours
-    HyperCharacter* target = nullptr;
+    eng::Ref<HyperCharacter> target;     // tests false once the victim is gone
     eng::Ref<eng::Object> vision;       // origin and direction of the look-ahead attack
     uint32_t rayMask = eng::kAllLayers;
     eng::Ref<FOV> fov;

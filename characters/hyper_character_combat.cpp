@@ -166,7 +166,7 @@ void HyperCharacter::OnAnimCallback(int state) {
     switch (state) {
         case 1:
             if (target && Distance(target->GetTransform().Position(), GetTransform().Position()) <= attackRange + hitBoxRadius) {
-                if (!IsOut(target)) {
+                if (!IsOut(target.Get())) {
                     Vec3 away = (target->GetTransform().Position() - GetTransform().Position()).Normalized();
                     target->GetHit(away * 20, true);
                 }

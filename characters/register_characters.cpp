@@ -1,6 +1,8 @@
 #include "characters/register_characters.h"
 
+#include "characters/guard.h"
 #include "characters/hazards.h"
+#include "characters/hunting.h"
 #include "characters/hyper_character.h"
 #include "characters/vision.h"
 #include "characters/weapons.h"
@@ -21,6 +23,9 @@ void RegisterCharacterComponents() {
     eng::ComponentRegistry::Add<CircleFOV>();
     eng::ComponentRegistry::Add<Bomb>();
     eng::ComponentRegistry::Add<Obstacle>();
+    eng::ComponentRegistry::Add<Human>();
+    eng::ComponentRegistry::Add<Huggy>();
+    eng::ComponentRegistry::Add<Guard>();
 }
 
 }  // namespace game

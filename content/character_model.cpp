@@ -501,6 +501,60 @@ void BuildSkeleton(eng::World& world, eng::Transform* parent, int skin, eng::Tra
 }
 
 // ---------------------------------------------------------------------------------------------
+// Guards' guns, modelled with the barrel along +z and the sights up, the grip at the origin.
+
+const Color kGunMetal = Rgb(62, 64, 72);
+const Color kGunWood = Rgb(150, 90, 45);
+
+std::shared_ptr<const Mesh> PistolMesh() {
+    static const auto mesh = [] {
+        Parts p;
+        p.Box({0, -0.04f, -0.01f}, {0.035f, 0.1f, 0.045f}, kBlack, {-15, 0, 0});  // grip
+        p.Box({0, 0.035f, 0.045f}, {0.04f, 0.05f, 0.19f}, kGunMetal);              // slide
+        p.Box({0, -0.005f, 0.04f}, {0.01f, 0.035f, 0.05f}, kBlack);                // trigger guard
+        p.Box({0, 0.065f, 0.13f}, {0.01f, 0.012f, 0.012f}, kBlack);                // front sight
+        return p.Build("Gun_Pistol");
+    }();
+    return mesh;
+}
+
+std::shared_ptr<const Mesh> RifleMesh() {
+    static const auto mesh = [] {
+        Parts p;
+        p.Box({0, -0.01f, -0.25f}, {0.05f, 0.09f, 0.2f}, kGunWood, {6, 0, 0});      // stock
+        p.Box({0, 0.04f, 0.0f}, {0.06f, 0.08f, 0.3f}, kGunMetal);                   // receiver
+        p.Box({0, -0.05f, -0.03f}, {0.04f, 0.1f, 0.05f}, kBlack, {-15, 0, 0});     // grip
+        p.Box({0, -0.07f, 0.1f}, {0.04f, 0.15f, 0.06f}, kBlack, {25, 0, 0});       // magazine
+        p.Box({0, 0.035f, 0.24f}, {0.055f, 0.06f, 0.18f}, kGunWood);                // handguard
+        p.Ring({0, 0.045f, 0.43f}, {0.012f, 0.12f, 0.012f}, kGunMetal, {90, 0, 0});  // barrel
+        p.Box({0, 0.085f, 0.5f}, {0.01f, 0.04f, 0.012f}, kGunMetal);                // front sight
+        return p.Build("Gun_Rifle");
+    }();
+    return mesh;
+}
+
+// In a hand the barrel runs along the forearm (the joint's -y) with the sights on the back of the
+// hand (+z), so an arm raised straight ahead aims the gun ahead, sights up.
+constexpr Vec3 kGunInHand{90, 0, 0};
+
+eng::Object* AddGun(eng::World& world, eng::Transform& hand, const char* name, std::shared_ptr<const Mesh> mesh,
+                    Vec3 muzzleAt, bool shown) {
+    eng::Object* gun = world.CreateObject(name, &hand);
+    gun->GetTransform().SetLocalEuler(kGunInHand);
+    AddRenderer(gun, std::move(mesh));
+    eng::Object* muzzle = world.CreateObject("muzzle", &gun->GetTransform());
+    muzzle->GetTransform().SetLocalPosition(muzzleAt);
+    gun->SetActive(shown);
+    return gun;
+}
+
+void AddGuardGuns(eng::World& world, eng::Transform& rightHand, eng::Transform& leftHand) {
+    AddGun(world, rightHand, "AK", RifleMesh(), {0, 0.045f, 0.56f}, true);
+    AddGun(world, rightHand, "pistolR", PistolMesh(), {0, 0.035f, 0.15f}, false);
+    AddGun(world, leftHand, "pistolL", PistolMesh(), {0, 0.035f, 0.15f}, false);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Animation
 
 Vec3 Mirror(Vec3 e) { return {e.x, -e.y, -e.z}; }
@@ -711,6 +765,16 @@ std::vector<AnimationClip> CharacterClips() {
         c.Event(0.05f, 0);
         add(c);
     }
+    {
+        // The left pistol, side-on: the arm straight out to the left, sights up; the shooter turns
+        // its left shoulder to the target.
+        AnimationClip c = Clip("shoot left", 0.4f, false);
+        c.Keys("armL", {{0, {-90, -90, 0}}, {0.15f, {-105, -90, 0}}, {1, {-90, -90, 0}}});
+        c.Hold("armR", {0, 0, 7}).Hold("head", {0, -70, 0});
+        c.Keys("propL", {{0, {}}, {0.15f, {-20, 0, 0}}, {1, {}}});
+        c.Event(0.05f, 0);
+        add(c);
+    }
     auto gunArms = [](AnimationClip& c) {
         c.Hold("armR", {-35, -10, 20}).Hold("forearmR", {-80, 0, -20});
         c.Hold("armL", {-55, 20, -20}).Hold("forearmL", {-60, 0, 30});
@@ -755,6 +819,26 @@ std::vector<AnimationClip> CharacterClips() {
         c.Hold("armR", {-125, 0, 30}).Hold("forearmR", {-110, 0, -30});
         c.Hold("armL", {-125, 0, -30}).Hold("forearmL", {-110, 0, 30});
         c.Wave("spine", {}, {0, 0, 2.5f}, 6);
+        add(c);
+    }
+    {
+        AnimationClip c = Clip("idlesad00", 3, true);  // head hung, shoulders slumped
+        c.Hold("head", {32, 0, 0}).Hold("spine", {16, 0, 0});
+        c.Move("hips", {0, -0.02f, 0});
+        Arms(c, {10, 0, 3}, {-6, 0, 0});
+        c.Wave("spine", {}, {2, 0, 0}, 1);
+        c.Wave("head", {}, {0, 6, 0}, 1);
+        add(c);
+    }
+    {
+        AnimationClip c = Clip("surprise00", 0.7f, false);  // a start: arms flung up, leaning back
+        c.Keys("armR", {{0, {0, 0, 7}}, {0.3f, {-20, 0, 150}}, {1, {-15, 0, 140}}});
+        c.Keys("armL", {{0, {0, 0, -7}}, {0.3f, {-20, 0, -150}}, {1, {-15, 0, -140}}});
+        c.Keys("forearmR", {{0, {}}, {0.3f, {0, 0, 30}}, {1, {0, 0, 25}}});
+        c.Keys("forearmL", {{0, {}}, {0.3f, {0, 0, -30}}, {1, {0, 0, -25}}});
+        c.Keys("spine", {{0, {}}, {0.3f, {-18, 0, 0}}, {1, {-14, 0, 0}}});
+        c.Keys("head", {{0, {}}, {0.3f, {-15, 0, 0}}, {1, {-10, 0, 0}}});
+        c.MoveKeys("hips", {{0, {}}, {0.2f, {0, 0.05f, -0.03f}}, {0.45f, {0, 0, -0.03f}}, {1, {0, 0, -0.03f}}});
         add(c);
     }
     auto fightArms = [](AnimationClip& c) {
@@ -877,6 +961,7 @@ const std::vector<std::string>& CharacterJointNames() {
         std::vector<std::string> n;
         for (const JointDef& j : kJoints) n.emplace_back(j.name);
         n.emplace_back("prop");
+        n.emplace_back("propL");
         return n;
     }();
     return names;
@@ -888,7 +973,7 @@ const std::vector<std::string>& CharacterStateNames() {
         "jump00", "attack00", "slash", "onhit", "carry idle", "bomb idle", "bombrun", "throwdown", "slap",
         "shoot", "shoot1", "shooting", "idle-briefcase", "idle-scare", "punch", "idle fight", "finish",
         "pull", "roll", "idle pistol", "idle gun", "pause0", "pause1", "pause2", "pause3", "pause4",
-        "pause5", "pause6"};
+        "pause5", "pause6", "shoot left", "scare00", "idlesad00", "surprise00"};
     return names;
 }
 
@@ -912,7 +997,7 @@ std::shared_ptr<const eng::AnimatorController> CharacterAnimatorController() {
     const std::pair<const char*, const char*> returns[] = {
         {"attack00", "idle00"}, {"slash", "idle00"}, {"onhit", "idle00"}, {"throwdown", "idle00"},
         {"slap", "idle00"},     {"shoot", "idle pistol"}, {"shoot1", "idle gun"}, {"punch", "idle fight"},
-        {"roll", "run00"}};
+        {"roll", "run00"},      {"shoot left", "idle pistol"}};
     for (const eng::AnimationClip& clip : c->clips) {
         eng::AnimatorState s;
         s.name = s.clip = clip.name;
@@ -921,9 +1006,16 @@ std::shared_ptr<const eng::AnimatorController> CharacterAnimatorController() {
         if (clip.name == "run00" || clip.name == "walk00" || clip.name == "bombrun") s.speedParameter = "speed";
         c->states.push_back(std::move(s));
     }
+    // Play-by-state families that share a clip with a state played by name.
+    eng::AnimatorState scare;
+    scare.name = "scare00";
+    scare.clip = "idle-scare";
+    c->states.push_back(std::move(scare));
+    // A pistol guard's shots by hand: 0 the left, 1 the right.
     for (const std::string& t : CharacterTriggerNames()) {
         std::string target = t;
-        if (t == "shoot0") target = "shoot";
+        if (t == "shoot0") target = "shoot left";
+        if (t == "shoot1") target = "shoot";
         if (t == "scare") target = "idle-scare";
         c->transitions.push_back({t, target});
     }
@@ -941,6 +1033,9 @@ eng::Object* BuildCharacterModel(eng::World& world, eng::Transform* parent, cons
     BuildSkeleton(world, &rig->GetTransform(), -1, rigJoints);
     eng::Object* prop = world.CreateObject("prop", rigJoints[ForearmR]);
     prop->GetTransform().SetLocalPosition({0, -0.25f, 0});
+    eng::Object* propL = world.CreateObject("propL", rigJoints[ForearmL]);
+    propL->GetTransform().SetLocalPosition({0, -0.25f, 0});
+    if (look.guardWeapons) AddGuardGuns(world, prop->GetTransform(), propL->GetTransform());
 
     // On the rig root, not the hips: a fall or a roll must not swing the shadow off the feet.
     eng::Object* shadow = world.CreateObject("Shadow", &rig->GetTransform());
@@ -1003,6 +1098,7 @@ void CharacterModel::Serialize(eng::Archive& a) {
     a("headset", look.headset);
     a("number", look.number);
     a("scale", look.scale);
+    a("guardWeapons", look.guardWeapons);
     a("model", model);
 }
 

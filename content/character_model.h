@@ -1,6 +1,7 @@
 // The game's articulated character: a cute low-poly figure built from primitive meshes, one body
 // per skin (told apart by colour and shape), one head prop per headset, a number on the back and
 // a blob shadow, animated by the "Characters" controller (every state and trigger the game names).
+// Guards can carry a rifle and a pair of pistols, each with a "muzzle" child at the barrel's end.
 #pragma once
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct CharacterLook {
     int headset = 0;    // 0..kCharacterHeadsetCount-1; 0 shows none
     int number = 1;     // printed on the back, 0..999; negative prints nothing
     float scale = 1;    // uniform, 1 = about 1.78 m tall
+    // A rifle "AK" and a pistol "pistolR" in the right hand, a pistol "pistolL" in the left; the
+    // rifle shows, the pistols wait hidden for whoever arms the guard.
+    bool guardWeapons = false;
 };
 
 const char* CharacterSkinName(int skin);        // "Tracksuit"; "" when out of range
@@ -43,7 +47,8 @@ std::shared_ptr<const eng::AnimatorController> CharacterAnimatorController();
 // and a CharacterLiveAssetController on the returned root showing `look`'s skin and headset.
 eng::Object* BuildCharacterModel(eng::World& world, eng::Transform* parent, const CharacterLook& look = {});
 
-// Lets content place a character by look: {"type": "CharacterModel", "skin": 3, "headset": 1}.
+// Lets content place a character by look: {"type": "CharacterModel", "skin": 3, "headset": 1},
+// a guard with {"skin": 1, "guardWeapons": true}.
 // The model is built under this object when it wakes (a template's copy builds its own).
 class CharacterModel : public eng::Behaviour<CharacterModel> {
 public:

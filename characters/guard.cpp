@@ -1,0 +1,150 @@
+#include "characters/guard.h"
+
+#include <string>
+
+#include "audio/audio_clip.h"
+#include "characters/weapons.h"
+#include "core/random.h"
+#include "core/world.h"
+#include "render/particles.h"
+#include "shell/sound_controller.h"
+#include "shell/visual_components.h"
+
+namespace game {
+
+using eng::Vec3;
+
+namespace {
+
+eng::Object* FindDeep(eng::Transform& t, const std::string& name) {
+    for (eng::Transform* c : t.Children()) {
+        if (c->GetObject()->name == name) return c->GetObject();
+        if (eng::Object* found = FindDeep(*c, name)) return found;
+    }
+    return nullptr;
+}
+
+void SetShown(const eng::Ref<eng::Object>& o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+// The side-on stance puts the left arm in line with the target; the right hand needs a small turn.
+constexpr float kLeftHandYaw = 80;    // degrees
+constexpr float kRightHandYaw = -14;  // degrees
+
+}  // namespace
+
+void Guard::Serialize(eng::Archive& a) {
+    HyperCharacter::Serialize(a);
+    a("eShoot", eShoot);
+    a("bullet", bullet);
+    a("muzzle", muzzle);
+    a("AK", AK);
+    a("pistolR", pistolR);
+    a("pistolL", pistolL);
+    a("usingPistol", usingPistol);
+    a("sfxShot", sfxShot);
+}
+
+eng::Object* Guard::MuzzleOf(eng::Object* gun) {
+    if (!gun) return nullptr;
+    eng::Transform* m = gun->GetTransform().Find("muzzle");
+    return m ? m->GetObject() : nullptr;
+}
+
+eng::Object* Guard::Model() {
+    CharAnimController* front = Anim();
+    eng::Animator* animator = front ? front->GetAnimator() : nullptr;
+    // An animator on the guard itself would turn the whole guard, body colliders and all.
+    if (!animator || animator->GetObject() == GetObject()) return nullptr;
+    return animator->GetObject();
+}
+
+void Guard::FindGuns() {
+    if (!GetObject()) return;
+    eng::Transform& root = GetTransform();
+    if (!AK) AK = FindDeep(root, "AK");
+    if (!pistolR) pistolR = FindDeep(root, "pistolR");
+    if (!pistolL) pistolL = FindDeep(root, "pistolL");
+}
+
+void Guard::SetUp(bool /*withSkin*/) {
+    HyperCharacter::SetUp(false);
+    FindGuns();
+    if (CharAnimController* front = Anim()) front->TriggerAnim(usingPistol ? "idle pistol" : "idle gun");
+    SetShown(AK, !usingPistol);
+    SetShown(pistolR, usingPistol);
+    SetShown(pistolL, false);
+    muzzle = MuzzleOf(usingPistol ? pistolR.Get() : AK.Get());
+}
+
+void Guard::ShootTarget(HyperCharacter* t) {
+    target = t;
+    shotTarget_ = t;
+    CharAnimController* front = Anim();
+    if (usingPistol) {
+        int hand = eng::Rng().Range(0, 2);  // 0 left, 1 right
+        if (front) front->TriggerAnim("shoot" + std::to_string(hand));
+        SetShown(pistolL, hand == 0);
+        SetShown(pistolR, hand == 1);
+        if (eng::Object* model = Model()) model->GetTransform().SetLocalEuler({0, hand == 0 ? kLeftHandYaw : kRightHandYaw, 0});
+        muzzle = MuzzleOf(hand == 0 ? pistolL.Get() : pistolR.Get());
+    } else {
+        if (front) front->TriggerAnim("shooting");
+        // A short burst: a later order restarts the count.
+        CancelInvoke("IdleGun");
+        Invoke("IdleGun", eng::Rng().Range(0.2f, 0.3f), [this] {
+            if (CharAnimController* f = Anim()) f->TriggerAnim("idle gun");
+        });
+    }
+}
+
+void Guard::OnAnimCallback(int state) {
+    HyperCharacter::OnAnimCallback(state);
+    if (state == 0) Fire();
+}
+
+void Guard::Fire() {
+    HyperCharacter* victim = shotTarget_.Get();
+    if (!victim || !bullet || !muzzle || !GetObject()) return;
+    eng::World& world = GetObject()->GetWorld();
+    eng::Transform& from = muzzle->GetTransform();
+    eng::Object* shot = world.Instantiate(*bullet, GetTransform().Parent());
+    if (!shot) return;
+    // It grows to full size as it leaves (Bullet::Activate), so it never pops up inside the gun.
+    shot->GetTransform().SetPosition(from.Position());
+    shot->GetTransform().SetRotation({});
+    shot->GetTransform().SetLocalScale(Vec3::Zero());
+    // Templates wait switched off; the copy flies.
+    shot->SetActive(true);
+    if (eShoot)
+        if (eng::Object* flash = world.Instantiate(*eShoot, &from)) {
+            flash->GetTransform().SetLocalPosition({});
+            flash->GetTransform().SetLocalRotation({});
+            flash->SetActive(true);
+            if (auto* recycler = flash->GetComponent<ParticleRecycler>()) recycler->Play();
+            else if (auto* ps = flash->GetComponentInChildren<eng::ParticleSystem>(true)) ps->Play();
+        }
+    Bullet* b = shot->GetComponent<Bullet>();
+    if (!b) return;
+    Vec3 aim = victim->HitPoint ? victim->HitPoint->GetTransform().Position() : victim->GetTransform().Position();
+    // Bullets tell characters apart by the character component's instance id.
+    b->Activate(aim, nullptr, victim->GetInstanceID());
+    if (const eng::AudioClip* clip = sfxShot.Get())
+        if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(clip);
+    // A running target can slip past the bullet itself: whoever is still in play when the flight
+    // time is up falls anyway, and whoever made it over the line or died meanwhile is left alone.
+    Invoke("Strike", b->GetArriveTime(aim), [who = eng::Ref<HyperCharacter>(victim)] {
+        HyperCharacter* c = who.Get();
+        if (!c || c->CurrentState == CharacterState::Win || c->CurrentState == CharacterState::Die) return;
+        c->GetHit({}, true);
+    });
+}
+
+void Guard::DropWeapon() {
+    SetShown(pistolL, false);
+    SetShown(pistolR, false);
+    SetShown(AK, false);
+}
+
+}  // namespace game

@@ -226,21 +226,7 @@ bool Huggy::Look() {
     return false;
 }
 
-void Huggy::Attack(HyperCharacter* victim) {
-    target = victim;
-    if (eng::NavMeshAgent* nav = Agent(); nav && nav->Enabled()) {
-        isPosUpdated = true;
-        nav->speed = 0;
-    }
-    CurrentState = CharacterState::Attack;
-    CurrentVelocity = {};
-    Vec3 d = victim->GetTransform().Position() - GetTransform().Position();
-    if (d.SqrLength() > 1e-8f) {
-        GetTransform().SetRotation(eng::Quat::LookRotation(d));
-        moveDirection = d.Normalized();
-    }
-    PlayAnimState(CharacterAnimationState::Attack, 1);
-}
+void Huggy::PlaySwing() { PlayAnimState(CharacterAnimationState::Attack, 1); }
 
 void Huggy::OnAnimCallback(int state) {
     switch (state) {

@@ -80,7 +80,8 @@ public:
 
 protected:
     void MoveToRandomPos() override;
-    void Attack(HyperCharacter* victim) override;
+    // The hunter swings with its own attack clip at full speed.
+    void PlaySwing() override;
 
 private:
     void Hear(HyperCharacter* c);

@@ -169,7 +169,9 @@ public:
 protected:
     virtual void NextMove();
     virtual void MoveToRandomPos();
-    virtual void Attack(HyperCharacter* victim);
+    // Stops, faces the victim and swings; the clip's events land the blow.
+    void Attack(HyperCharacter* victim);
+    virtual void PlaySwing();
     // The trigger-volume reactions shared by the character's own colliders and its hit box.
     virtual void OnEnterTrigger(eng::Collider& other);
     void OnBoxHit(eng::Object* other);

@@ -159,6 +159,10 @@ void HyperCharacter::Attack(HyperCharacter* victim) {
         GetTransform().SetRotation(eng::Quat::LookRotation(d));
         moveDirection = d.Normalized();
     }
+    PlaySwing();
+}
+
+void HyperCharacter::PlaySwing() {
     if (CharAnimController* front = Anim()) front->PlayAnim("slash", Type == CharacterType::Player ? 1.1f : 0.8f, 0, 0);
 }
 

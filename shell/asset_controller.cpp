@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "anim/animator.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "shell/data_controller.h"
@@ -132,6 +133,9 @@ void CharacterLiveAssetController::ChangeSkin(int id) {
     activeSkinID = id;
     for (int i = 0; i < n; ++i)
         if (skinMeshes[static_cast<size_t>(i)]) skinMeshes[static_cast<size_t>(i)]->SetActive(i == id);
+    // Only shown bodies are posed: the new one takes the current pose at once.
+    if (GetObject())
+        if (auto* animator = GetObject()->GetComponentInChildren<eng::Animator>(true)) animator->ApplyPose();
 }
 
 }  // namespace game

@@ -247,7 +247,7 @@ void Animator::ApplyPose() {
         out_ = pose_;
     }
     for (Joint& j : joints_) {
-        if (!j.transform || !IsAlive(j.id)) continue;
+        if (!j.transform || !IsAlive(j.id) || !j.transform->GetObject()->ActiveInHierarchy()) continue;
         auto i = static_cast<size_t>(j.index);
         j.transform->SetLocalRotation(j.restRotation * Quat::Euler(out_.euler[i]));
         j.transform->SetLocalPosition(j.restPosition + out_.offset[i]);

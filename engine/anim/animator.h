@@ -55,6 +55,9 @@ public:
     void Advance(float dt);
     // Finds the joints again (after the model's children changed).
     void Rebind();
+    // Poses the joints that are shown now at the current time; hidden bodies wait until they show
+    // (a model switched to another body calls this so the new one never shows a frame unposed).
+    void ApplyPose();
 
     void Serialize(Archive& a) override;
     void Awake() override;
@@ -75,7 +78,6 @@ private:
     void ResetPlayback();
     void FireEvents(double from, double to, bool includeFrom);
     void Dispatch(int id);
-    void ApplyPose();
 
     mutable std::shared_ptr<const AnimatorController> controller_;
     const AnimatorState* state_ = nullptr;

@@ -87,6 +87,21 @@ TEST_F(CharacterModelTest, SkinsAndHeadsetsAreWiredAndShowOneAtATime) {
     EXPECT_EQ(looks.size(), 12u);
 }
 
+// Only the shown body is posed, and a body switched in shows the pose at once.
+TEST_F(CharacterModelTest, ABodySwitchedInTakesTheCurrentPoseAtOnce) {
+    auto* anim = model->GetComponent<eng::Animator>();
+    auto* assets = model->GetComponent<CharacterLiveAssetController>();
+    eng::Transform* shownArm = FindDeep(&assets->skinMeshes[3]->GetTransform(), "armR");
+    eng::Transform* hiddenArm = FindDeep(&assets->skinMeshes[5]->GetTransform(), "armR");
+    eng::Quat rest = hiddenArm->LocalRotation();
+    anim->Play("pause0");
+    anim->Advance(0.5f);
+    EXPECT_LT(QuatDot(shownArm->LocalRotation(), rest), 0.99f);
+    EXPECT_NEAR(QuatDot(hiddenArm->LocalRotation(), rest), 1, 1e-5f);
+    assets->ChangeSkin(5);
+    EXPECT_NEAR(QuatDot(hiddenArm->LocalRotation(), shownArm->LocalRotation()), 1, 1e-5f);
+}
+
 // A copy of a posed character starts from the true rest pose, not the pose it was copied in.
 TEST_F(CharacterModelTest, CopiesOfAPosedModelAnimateFromTheirRestPose) {
     auto* anim = model->GetComponent<eng::Animator>();

@@ -12,6 +12,7 @@
 #include "render/png.h"
 #include "render/renderer.h"
 #include "shell/app.h"
+#include "shell/bot.h"
 #include "shell/global_controller.h"
 #include "ui/ui_system.h"
 #ifdef RECESS_HAS_PLATFORM
@@ -40,6 +41,43 @@ void InstallInputPump() {
     });
 }
 
+// The auto-player's side of the loop: its touches join the queue the input pump empties at the
+// start of the next frame, and each finished level result becomes one line on standard output
+// (the log keeps to standard error, so the lines stay machine-readable).
+struct BotRun {
+    std::unique_ptr<game::Bot> bot;
+    long limit = 0;  // results to print; 0: no limit
+    long printed = 0;
+    bool stuck = false;
+
+    explicit BotRun(const game::AppOptions& options) : limit(options.levels) {
+        if (!options.bot) return;
+        game::BotSettings settings;
+        settings.seed = options.seed;
+        settings.skill = options.botSkill;
+        bot = std::make_unique<game::Bot>(settings);
+    }
+    // False once the run is done: enough results, or the game stuck (`stuck` then says so).
+    bool Step(float dt) {
+        if (!bot) return true;
+        std::vector<game::BotTouch> touches;
+        bot->Step(dt, touches);
+        for (const game::BotTouch& t : touches) gPointers.push_back({t.phase, t.pixel, t.finger});
+        game::BotResult r;
+        while (bot->TakeResult(r)) {
+            std::fputs((game::ResultJson(r) + "\n").c_str(), stdout);
+            std::fflush(stdout);
+            if (limit > 0 && ++printed >= limit) return false;
+        }
+        if (!stuck && !bot->Stuck().empty()) {
+            stuck = true;
+            eng::Log::Error("bot: the game is stuck: %s", bot->Stuck().c_str());
+            return false;
+        }
+        return true;
+    }
+};
+
 void LayoutUi(int width, int height) {
     game::GlobalController::ScreenPixels = {static_cast<float>(width), static_cast<float>(height)};
     eng::Ui().Layout(width, height);
@@ -61,11 +99,13 @@ int RunHeadless(const game::AppOptions& options) {
     eng::HeadlessSettings run;
     run.frames = options.frames;
     run.realTime = options.realTime;
+    BotRun bot(options);
     long frames = eng::RunHeadless(eng::GameWorld(), run, [&] {
         LayoutUi(options.width, options.height);
-        return true;
+        return bot.Step(run.frameSeconds);
     });
     eng::Log::Info("ran %ld frames", frames);
+    if (bot.stuck) return 3;
     if (options.screenshot.empty()) return 0;
 #ifdef RECESS_HAS_PLATFORM
     eng::OffscreenContext context;
@@ -101,8 +141,10 @@ int RunWindow(const game::AppOptions& options) {
     }
     auto renderer = eng::CreateGLRenderer();
     if (!renderer) return 1;
-    window.OnPointer = [](eng::PointerKind kind, eng::Vec2 pixel, int finger, bool hover) {
-        if (hover) return;
+    BotRun bot(options);
+    window.OnPointer = [&options](eng::PointerKind kind, eng::Vec2 pixel, int finger, bool hover) {
+        // While the bot plays, its finger is the only one.
+        if (hover || options.bot) return;
         eng::PointerPhase phase = kind == eng::PointerKind::Down ? eng::PointerPhase::Down
                                   : kind == eng::PointerKind::Up ? eng::PointerPhase::Up
                                                                  : eng::PointerPhase::Move;
@@ -123,6 +165,8 @@ int RunWindow(const game::AppOptions& options) {
         int w = 0, h = 0;
         window.FramebufferSize(w, h);
         LayoutUi(w, h);
+        // Stuck is only logged here: whoever watches can see what went wrong.
+        if (!bot.Step(frames == 0 ? 1.0f / 60.0f : dt) && !bot.stuck) break;
         eng::Ui().Build(ui);
         renderer->Render(eng::GameWorld(), &ui, w, h);
         if (!options.screenshot.empty() && options.frames > 0 && frames + 1 == options.frames)

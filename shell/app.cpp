@@ -20,6 +20,7 @@
 #include "ui/widgets.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "minigames/register_minigames.h"
 #include "shell/constants.h"
 #include "shell/data_controller.h"
 #include "shell/game_ui_controller.h"
@@ -78,6 +79,7 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
     eng::RegisterAnimComponents();
     RegisterCharacterModelComponents();
     RegisterCharacterComponents();
+    RegisterMinigameComponents();
     RegisterLooks();
     RegisterShellComponents();
     eng::Content::SetRoot(options.contentDir.empty() ? RECESS_CONTENT_DIR : options.contentDir);
@@ -127,6 +129,9 @@ const char* UsageText() {
            "  --real-time        headless: pace frames to the wall clock\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --screenshot FILE  write a PNG of the last frame before exiting\n"
+           "  --bot              the auto-player plays, printing one JSON line per level result\n"
+           "  --levels N         bot: exit after N level results (N of 1 or more)\n"
+           "  --bot-skill S      bot: 0..1, how reliably it reacts in time (default 1)\n"
            "  --help             this text\n";
 }
 
@@ -152,6 +157,7 @@ bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
         v = argv[++i];
         return true;
     };
+    bool botOnly = false;  // an option that means nothing without --bot
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         long long v = 0;
@@ -174,8 +180,34 @@ bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
             out.width = w;
             out.height = h;
         }
+        else if (a == "--bot") out.bot = true;
+        else if (a == "--levels") {
+            if (!number(i, "--levels", v)) return false;
+            if (v < 1) {
+                error = "--levels: play at least 1 level";
+                return false;
+            }
+            out.levels = static_cast<long>(v);
+            botOnly = true;
+        }
+        else if (a == "--bot-skill") {
+            std::string skill;
+            if (!text(i, "--bot-skill", skill)) return false;
+            char* end = nullptr;
+            float s = std::strtof(skill.c_str(), &end);
+            if (skill.empty() || !end || *end || !(s >= 0 && s <= 1)) {
+                error = "--bot-skill: \"" + skill + "\" is not a number from 0 to 1";
+                return false;
+            }
+            out.botSkill = s;
+            botOnly = true;
+        }
         else if (a == "--help" || a == "-h") { error = "help"; return false; }
         else { error = "unknown option " + a; return false; }
+    }
+    if (botOnly && !out.bot) {
+        error = "--levels and --bot-skill need --bot";
+        return false;
     }
     return true;
 }

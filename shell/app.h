@@ -20,6 +20,9 @@ struct AppOptions {
     std::string firstScene = "Splash";
     std::string screenshot;  // PNG of the last frame, written before exit
     int width = 540, height = 960;  // window size, or the offscreen size of a headless screenshot
+    bool bot = false;        // the auto-player touches the screen instead of the mouse
+    long levels = 0;         // bot: level results to play before exiting (0: no limit)
+    float botSkill = 1;      // bot: 0..1, how reliably it reacts in time
 };
 
 // Sets everything up and loads the first scene (on the next frame). False when the data folder

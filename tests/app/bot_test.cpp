@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../shell/game_fixture.h"
+#include "core/world.h"
+#include "shell/bot.h"
+#include "shell/global_controller.h"
+#include "ui/ui_system.h"
+
+namespace game::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct BinRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the game binary; standard output and standard error are kept apart.
+BinRun RunRecess(const std::string& args, const std::string& scratch) {
+    BinRun r;
+    std::string errPath = scratch + "/stderr.txt";
+    std::string cmd = std::string(RECESS_BIN) + " " + args + " 2>'" + errPath + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadAll(errPath);
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::stringstream ss(text);
+    for (std::string line; std::getline(ss, line);) out.push_back(line);
+    return out;
+}
+
+void RemoveDir(const std::string& dir) { (void)std::system(("rm -rf '" + dir + "'").c_str()); }
+
+// The levels of today's content may still be placeholders that never end; a bot run cannot finish
+// on them, which is a fact about the content, not a fault of the bot.
+bool OnPlaceholderLevel(const BinRun& r) { return r.exitCode == 3 && r.err.find("a placeholder level") != std::string::npos; }
+
+class BotCli : public ::testing::Test {
+protected:
+    void SetUp() override { dir = MakeTempDir(); }
+    void TearDown() override { RemoveDir(dir); }
+    std::string dir;
+};
+
+// Every line on standard output is one result; the run follows the game's rules from line to line.
+TEST_F(BotCli, PlaysSeveralLevelsAndSavesWhatItPrinted) {
+    BinRun r = RunRecess("--headless --bot --levels 4 --seed 3 --bot-skill 0.9 --data-dir " + dir + "/data", dir);
+    if (OnPlaceholderLevel(r)) GTEST_SKIP() << "the levels have no mini-game that ends yet: " << r.err;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    std::vector<Json> results;
+    for (const std::string& line : lines) {
+        Json j = Json::parse(line, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << line;
+        for (const char* key : {"level", "template", "season", "coins", "frames"})
+            ASSERT_TRUE(j.contains(key) && j[key].is_number_integer()) << key << " in " << line;
+        ASSERT_TRUE(j["game"].is_string() && !j["game"].get<std::string>().empty()) << line;
+        ASSERT_TRUE(j["result"] == "win" || j["result"] == "lose") << line;
+        EXPECT_EQ(j.size(), 7u) << line;
+        EXPECT_GT(j["template"].get<int>(), 0) << line;
+        EXPECT_GT(j["frames"].get<int>(), 0) << line;
+        results.push_back(j);
+    }
+    EXPECT_EQ(results[0]["level"], 1);
+    for (size_t i = 1; i < results.size(); ++i) {
+        const Json& a = results[i - 1];
+        const Json& b = results[i];
+        bool won = a["result"] == "win";
+        int level = a["level"].get<int>(), coins = a["coins"].get<int>();
+        if (won) {
+            EXPECT_EQ(b["level"], level + 1) << lines[i];
+        } else {
+            EXPECT_GE(b["level"].get<int>(), level) << lines[i];
+            EXPECT_LE(b["level"].get<int>(), level + 1) << lines[i];
+        }
+        if (b["result"] == "win") EXPECT_GT(b["coins"].get<int>(), coins) << lines[i];
+        else EXPECT_EQ(b["coins"], coins) << lines[i];
+    }
+
+    Json store = Json::parse(ReadAll(dir + "/data/store.json"), nullptr, false);
+    ASSERT_TRUE(store.is_object());
+    const Json& last = results.back();
+    int savedLevel = last["level"].get<int>() + (last["result"] == "win" ? 1 : 0);
+    if (!store.contains("com.zo..gamedata")) {
+        // Only a win or a skip writes the progress record.
+        EXPECT_EQ(last["coins"], 0);
+        EXPECT_EQ(savedLevel, 1);
+    } else {
+        ASSERT_TRUE(store["com.zo..gamedata"].is_string());
+        Json saved = Json::parse(store["com.zo..gamedata"].get<std::string>(), nullptr, false);
+        EXPECT_EQ(saved["Coin"], last["coins"]);
+        EXPECT_EQ(saved["LevelIndex"], savedLevel);
+    }
+    EXPECT_EQ(r.err.find("\"level\":"), std::string::npos) << "results belong on standard output only";
+}
+
+TEST_F(BotCli, SameSeedPrintsTheSameLines) {
+    const std::string args = "--headless --bot --levels 2 --seed 11 --bot-skill 0.6 --data-dir ";
+    BinRun a = RunRecess(args + dir + "/a", dir);
+    if (OnPlaceholderLevel(a)) GTEST_SKIP() << "the levels have no mini-game that ends yet: " << a.err;
+    BinRun b = RunRecess(args + dir + "/b", dir);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(Lines(a.out).size(), 2u);
+    EXPECT_EQ(a.out, b.out);
+}
+
+// A run ends at whichever comes first: the frame limit, the results asked for, or a game that no
+// longer moves on (told on standard error, with a failing exit code).
+TEST_F(BotCli, FrameLimitOrAStuckGameEndsTheRun) {
+    BinRun limited = RunRecess("--headless --bot --levels 50 --frames 200 --data-dir " + dir + "/a", dir);
+    EXPECT_EQ(limited.exitCode, 0) << limited.err;
+    EXPECT_EQ(limited.out, "");
+
+    // Content whose only level is a bare frame with no mini-game: it never ends.
+    std::string content = dir + "/content";
+    ASSERT_EQ(std::system(("cp -r '" RECESS_CONTENT_DIR "' '" + content + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("rm -f '" + content + "'/StageLevel/*.json").c_str()), 0);
+    for (int n = 1; n <= 3; ++n) {
+        std::ofstream level(content + "/StageLevel/Level_" + std::to_string(n) + ".json");
+        level << R"({"name":"Level_)" << n << R"(","components":[{"type":"SingleLevelController","GameType":0}]})";
+    }
+    BinRun stuck = RunRecess("--headless --bot --levels 2 --content " + content + " --data-dir " + dir + "/b", dir);
+    EXPECT_EQ(stuck.exitCode, 3) << stuck.err;
+    EXPECT_EQ(stuck.out, "");
+    EXPECT_NE(stuck.err.find("bot: the game is stuck: nothing changed for"), std::string::npos) << stuck.err;
+    EXPECT_NE(stuck.err.find("level 1 (a placeholder level"), std::string::npos) << stuck.err;
+}
+
+TEST_F(BotCli, BadBotOptionsAreRefused) {
+    struct Case { const char* args; const char* message; } cases[] = {
+        {"--bot --levels 0", "--levels: play at least 1 level"},
+        {"--bot --levels many", "\"many\" is not a whole number"},
+        {"--bot --bot-skill 2", "--bot-skill: \"2\" is not a number from 0 to 1"},
+        {"--bot --bot-skill -0.1", "is not a number from 0 to 1"},
+        {"--bot --bot-skill half", "\"half\" is not a number from 0 to 1"},
+        {"--levels 3", "--levels and --bot-skill need --bot"},
+    };
+    for (const Case& c : cases) {
+        BinRun r = RunRecess(std::string(c.args) + " --headless", dir);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+// Red light cycles as the doll plays them: its back turned, a half-turn to watch (the light turning
+// red at the start of the turn, or only once it faces the field), the watch, and the turn back on
+// green. Per red light: how long the finger stayed down after the warning, and whether it ran
+// again in time once the light was green.
+struct ReflexRun {
+    int inTime = 0, late = 0;    // stops before the doll faced the field / after
+    bool heldDuringWatch = false, liftedOnGreen = false;
+    std::vector<float> resumeDelays;  // green light to finger down again
+};
+
+ReflexRun PlayRedLights(float skill, bool redAtTurnStart, int cycles) {
+    // The shortest turn the doll makes, so "in time" holds for every turn.
+    const float dt = 1.0f / 60.0f, turn = 0.6f, watch = 2.0f, green = 3.0f;
+    BotMind mind;
+    mind.rng.Seed(17);
+    mind.skill = skill;
+    RedLightReflex reflex;
+    ReflexRun out;
+    float since = 0;  // seconds since the phase of interest began
+    auto phase = [&](float seconds, bool red, bool turning, const std::function<void(bool)>& each) {
+        for (int i = 0; i * dt < seconds - 1e-4f; ++i, since += dt) each(reflex.Step(red, turning, mind, dt));
+    };
+    phase(green, false, false, [](bool) {});
+    for (int c = 0; c < cycles; ++c) {
+        float stoppedAt = -1, resumedAt = -1;
+        auto stop = [&](bool down) {
+            if (!down && stoppedAt < 0) stoppedAt = since;
+        };
+        since = 0;
+        phase(turn, redAtTurnStart, true, stop);
+        phase(watch, true, false, [&](bool down) {
+            stop(down);
+            out.heldDuringWatch = out.heldDuringWatch || down;
+        });
+        ++(stoppedAt >= 0 && stoppedAt < turn ? out.inTime : out.late);
+        auto resume = [&](bool down) {
+            if (down && resumedAt < 0) resumedAt = since;
+            if (!down && resumedAt >= 0) out.liftedOnGreen = true;
+        };
+        since = 0;
+        phase(turn, false, true, resume);
+        phase(green, false, false, resume);
+        out.resumeDelays.push_back(resumedAt);
+    }
+    return out;
+}
+
+TEST(BotRedLight, StopsBeforeTheDollWatchesAndRunsAgainOnGreen) {
+    for (bool redAtTurnStart : {true, false}) {
+        SCOPED_TRACE(redAtTurnStart ? "red as the turn starts" : "red once the doll faces the field");
+        ReflexRun skilled = PlayRedLights(1, redAtTurnStart, 30);
+        EXPECT_EQ(skilled.inTime, 30);
+        EXPECT_FALSE(skilled.heldDuringWatch);
+        EXPECT_FALSE(skilled.liftedOnGreen) << "the turn back is no danger";
+        for (float d : skilled.resumeDelays) {
+            EXPECT_GE(d, 0.2f);
+            EXPECT_LE(d, 0.35f + 1.0f / 30);
+        }
+
+        ReflexRun clumsy = PlayRedLights(0, redAtTurnStart, 30);
+        EXPECT_EQ(clumsy.inTime, 0);
+        EXPECT_TRUE(clumsy.heldDuringWatch);
+
+        ReflexRun average = PlayRedLights(0.5f, redAtTurnStart, 30);
+        EXPECT_GT(average.inTime, 5);
+        EXPECT_GT(average.late, 5);
+    }
+}
+
+// The shell's screens without a mini-game: a stand-in referee ends each level the bot started, and
+// the bot must find its way through payouts, losses, the rating prompt and the next home screen.
+class BotFlow : public GameFixture {
+protected:
+    // Runs the loop as the executable does, ending levels with `outcomes` in turn, until one
+    // result per outcome is out; the bot's results are returned.
+    std::vector<BotResult> Play(Bot& bot, const std::vector<bool>& outcomes, bool videosPay) {
+        std::vector<BotResult> results;
+        std::vector<BotTouch> touches;
+        size_t ended = 0;
+        long inGame = 0;
+        for (int frame = 0; frame < 40000 && results.size() < outcomes.size(); ++frame) {
+            for (const BotTouch& t : touches) eng::Ui().Pointer(t.phase, t.pixel, t.finger);
+            touches.clear();
+            eng::GameWorld().Frame(1.0f / 60.0f);
+            GlobalController::ScreenPixels = {540, 960};
+            eng::Ui().Layout(540, 960);
+            if (GlobalController::Instance) GlobalController::Instance->ForTesting = videosPay;
+            StageController* stage = Stage();
+            if (stage && stage->CurrentStage == StageScreen::InGame && !stage->IsOver) {
+                if (++inGame == 30 && ended < outcomes.size()) stage->End(outcomes[ended++]);
+            } else {
+                inGame = 0;
+            }
+            bot.Step(1.0f / 60.0f, touches);
+            EXPECT_EQ(bot.Stuck(), "");
+            for (BotResult r; bot.TakeResult(r);) results.push_back(r);
+        }
+        return results;
+    }
+};
+
+TEST_F(BotFlow, WalksThroughEveryScreenAndReportsWhatWasSaved) {
+    struct Case {
+        bool videosPay;
+        std::vector<bool> outcomes;
+        std::vector<int> levels;
+    } cases[] = {
+        // No video is ever ready: the video buttons do nothing, so the bot takes the plain payout
+        // and replays; the win that reaches level 4 asks for a rating.
+        {false, {true, false, true, true}, {1, 2, 2, 3}},
+        // Videos pay at once: five-fold payouts, and a loss skipped.
+        {true, {true, false, true}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.videosPay ? "videos pay" : "no videos");
+        Launch(5);
+        BotSettings settings;
+        settings.seed = 5;
+        settings.videoChance = 1;  // always tries the video first
+        Bot bot(settings);
+        std::vector<BotResult> results = Play(bot, c.outcomes, c.videosPay);
+        ASSERT_EQ(results.size(), c.outcomes.size());
+        int coins = 0;
+        for (size_t i = 0; i < results.size(); ++i) {
+            const BotResult& r = results[i];
+            EXPECT_EQ(r.level, c.levels[i]) << i;
+            EXPECT_EQ(r.templateIndex, LevelController::TemplateIndex(r.level, Stage()->levelLimit)) << i;
+            EXPECT_EQ(r.win, c.outcomes[i]) << i;
+            EXPECT_FALSE(r.game.empty()) << i;
+            EXPECT_GE(r.frames, 30) << i;
+            EXPECT_LE(r.frames, 32) << i;
+            int earning = 400 + 100 * r.season;
+            if (r.win) coins += c.videosPay ? 5 * earning : earning;
+            EXPECT_EQ(r.coins, coins) << i;
+        }
+        EXPECT_EQ(DataController::Instance->Data.Coin, coins);
+        EXPECT_EQ(DataController::Instance->Data.LevelIndex, c.levels.back() + 1);
+        if (!c.videosPay) {
+            EXPECT_TRUE(GlobalController::IsRated) << "the rating prompt was answered";
+        }
+        Shutdown();
+        RemoveDir(dataDir);
+        dataDir = MakeTempDir();
+    }
+}
+
+}  // namespace
+}  // namespace game::testing

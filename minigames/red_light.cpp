@@ -101,6 +101,15 @@ void Doll::TurnHead(std::function<void()> done) {
     eng::TweenRotateBy(head->GetTransform(), Vec3::Up(), 180, Draw(animDuration)).OnComplete(finish);
 }
 
+bool Doll::Faces(Vec3 point) {
+    FindParts();
+    if (!head || muzzles.empty() || !muzzles[0]) return true;
+    // The eyes sit on the face: she faces a point that lies on their side of the head.
+    Vec3 centre = head->GetTransform().Position();
+    Vec3 eyes = muzzles[0]->GetTransform().Position() - centre, toPoint = point - centre;
+    return eyes.x * toPoint.x + eyes.z * toPoint.z > 0;
+}
+
 bool Doll::CanSeeTarget(Vec3 point) {
     FindParts();
     if (muzzles.empty() || !muzzles[0]) return true;
@@ -427,10 +436,24 @@ void RedLightGreenLight::StopLevel() {
     // the level lost); one hidden from the doll loses at once.
     if (redLight) redLight->SetTouchPadActive(false);
     Freeze(*player);
-    if (doll && doll->CanSeeTarget(AimOf(*player))) doll->Shoot(player);
-    else if (StageController* stage = StageController::Instance.Get()) stage->End(false);
+    bool seen = doll && doll->CanSeeTarget(AimOf(*player));
+    if (!seen)
+        if (StageController* stage = StageController::Instance.Get()) stage->End(false);
+    StartCoroutine("CoTimeOutShots", CoTimeOutShots());
+}
+
+eng::Co RedLightGreenLight::CoTimeOutShots() {
+    if (!doll) co_return;
+    // Out of time while she looked away: she turns to the field before she fires.
+    while (doll && doll->IsTurning()) co_await eng::NextFrame();
+    if (doll && playerCharacter && !doll->Faces(playerCharacter->GetTransform().Position())) {
+        doll->TurnHead(nullptr);
+        while (doll && doll->IsTurning()) co_await eng::NextFrame();
+    }
+    if (!doll) co_return;
+    if (HyperCharacter* player = playerCharacter.Get(); InPlay(player)) doll->Shoot(player);
     for (auto& c : listAICharacters)
-        if (InPlay(c.Get()) && doll) doll->Shoot(c.Get());
+        if (InPlay(c.Get())) doll->Shoot(c.Get());
 }
 
 // ---- UIBlink

@@ -52,6 +52,8 @@ public:
     bool IsTurning() const { return !IsDoneRotating; }
     void Shoot(HyperCharacter* target);
     bool CanSeeTarget(eng::Vec3 point);
+    // True when her face is turned toward `point` (seen from above).
+    bool Faces(eng::Vec3 point);
     // The eyes glow red while the doll watches (on a DollModel, if there is one).
     void SetWatching(bool watching);
 
@@ -107,6 +109,7 @@ private:
     void SetCrowdWalking();
     void OnPlayerDeath(HyperCharacter* player);
     eng::Co CoOnEnd();
+    eng::Co CoTimeOutShots();
     // Time scale from 0 back to 1 (real time), after a revive or its refusal.
     void ResumeTime();
     bool frozeTime_ = false;

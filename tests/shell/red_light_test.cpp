@@ -441,6 +441,7 @@ TEST_F(RedLightGame, ASeenPlayerAtTimeOutIsShotAndLosesWithoutAnOffer) {
     ASSERT_TRUE(Until([&] { return level->IsTimeOut; }, 1.5f));
     EXPECT_FALSE(Stage()->IsOver);
     ASSERT_TRUE(Until([&] { return player->CurrentState == CharacterState::Die; }, 3));
+    EXPECT_TRUE(level->doll->Faces(player->GetTransform().Position()));  // she turned round to fire
     ASSERT_TRUE(Until([&] { return Stage()->IsOver; }, 3));
     EXPECT_FALSE(level->redLight->canvasRevive->interactable);
     EXPECT_EQ(eng::GameClock().TimeScale(), 1);

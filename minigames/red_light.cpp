@@ -247,14 +247,22 @@ void RedLightGreenLight::SetUp() {
 void RedLightGreenLight::OnGameStart() {
     IsLevelReady = true;
     IsReadyToStart = true;
+    // While the home screen shows, its own buttons and touch surface take the touches (the tap that
+    // starts the stage); the pad comes alive with the game.
+    StageController* stage = StageController::Instance.Get();
+    bool inGame = !stage || stage->CurrentStage == StageScreen::InGame;
     if (redLight) {
         redLight->SetTutActive(0, true);
-        redLight->SetTouchPadActive(true);
+        redLight->SetTouchPadActive(inGame);
     }
-    // The home screen's own touch surface may have started the stage while the camera travelled:
-    // the game then starts on arrival instead of waiting for a second tap.
+    StartWhenStageStarted();
+}
+
+// The home screen's touch surface starts the stage, before or after the camera arrived: the game
+// then starts without waiting for a second tap.
+void RedLightGreenLight::StartWhenStageStarted() {
     StageController* stage = StageController::Instance.Get();
-    if (stage && stage->CurrentStage == StageScreen::InGame && !stage->IsOver) OnStartLevelTap();
+    if (IsReadyToStart && stage && stage->CurrentStage == StageScreen::InGame && !stage->IsOver) OnStartLevelTap();
 }
 
 void RedLightGreenLight::OnStartLevelTap() {
@@ -265,6 +273,7 @@ void RedLightGreenLight::OnStartLevelTap() {
     if (redLight) {
         // Also when the start came from elsewhere (the home screen's surface): the pad steers from now on.
         redLight->levelStarted = true;
+        redLight->SetTouchPadActive(true);
         redLight->SetTutActive(0, false);
     }
     nextDuration = Draw(greenTimeRange);
@@ -332,6 +341,7 @@ void RedLightGreenLight::GreenLight() {
 }
 
 void RedLightGreenLight::Update() {
+    StartWhenStageStarted();
     if (!hudCleared_)
         if (StageController* stage = StageController::Instance.Get(); stage && stage->IsOver) {
             hudCleared_ = true;

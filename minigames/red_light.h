@@ -110,6 +110,7 @@ private:
     void OnPlayerDeath(HyperCharacter* player);
     eng::Co CoOnEnd();
     eng::Co CoTimeOutShots();
+    void StartWhenStageStarted();
     // Time scale from 0 back to 1 (real time), after a revive or its refusal.
     void ResumeTime();
     bool frozeTime_ = false;

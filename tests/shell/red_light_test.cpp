@@ -302,8 +302,11 @@ protected:
         ToHomeScreen();
         ASSERT_TRUE(Level());
         ASSERT_TRUE(Until([&] { return Level()->IsReadyToStart; }, 3));
+        // The home screen keeps its touches (its shop button, its start surface) until the game runs.
+        EXPECT_FALSE(Level()->redLight->IsTouchPadActive());
         pad = CentreOf(Level()->redLight->touchPad->GetObject());
-        Tap(pad);
+        Tap(pad);  // the home screen takes it and starts the stage; the game starts in the frame
+        Frames(1);
         ASSERT_EQ(Stage()->CurrentStage, StageScreen::InGame);
         ASSERT_FALSE(Level()->IsReadyToStart);
         ASSERT_TRUE(Level()->redLight->IsCoroutineRunning("CoClockTick"));

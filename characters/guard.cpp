@@ -107,25 +107,7 @@ void Guard::OnAnimCallback(int state) {
 void Guard::Fire() {
     HyperCharacter* victim = shotTarget_.Get();
     if (!victim || !bullet || !muzzle || !GetObject()) return;
-    eng::World& world = GetObject()->GetWorld();
-    eng::Transform& from = muzzle->GetTransform();
-    eng::Object* shot = world.Instantiate(*bullet, GetTransform().Parent());
-    if (!shot) return;
-    // It grows to full size as it leaves (Bullet::Activate), so it never pops up inside the gun.
-    shot->GetTransform().SetPosition(from.Position());
-    shot->GetTransform().SetRotation({});
-    shot->GetTransform().SetLocalScale(Vec3::Zero());
-    // Templates wait switched off; the copy flies.
-    shot->SetActive(true);
-    if (eShoot)
-        if (eng::Object* flash = world.Instantiate(*eShoot, &from)) {
-            flash->GetTransform().SetLocalPosition({});
-            flash->GetTransform().SetLocalRotation({});
-            flash->SetActive(true);
-            if (auto* recycler = flash->GetComponent<ParticleRecycler>()) recycler->Play();
-            else if (auto* ps = flash->GetComponentInChildren<eng::ParticleSystem>(true)) ps->Play();
-        }
-    Bullet* b = shot->GetComponent<Bullet>();
+    Bullet* b = SpawnShot(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
     if (!b) return;
     Vec3 aim = victim->HitPoint ? victim->HitPoint->GetTransform().Position() : victim->GetTransform().Position();
     // Bullets tell characters apart by the character component's instance id.

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "characters/character.h"
+#include "core/world.h"
 #include "shell/constants.h"
 #include "shell/sound_controller.h"
+#include "shell/visual_components.h"
 #include "tween/tween_props.h"
 
 namespace game {
@@ -119,6 +121,27 @@ eng::Co Bullet::CoExplode() {
 void WeaponBullet::SetUp(int type) {
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i]) items[i]->SetActive(static_cast<int>(i) == type);
+}
+
+Bullet* SpawnShot(const eng::Object& bulletTemplate, eng::Transform* parent, eng::Transform& muzzle,
+                  const eng::Object* flashTemplate) {
+    eng::World& world = muzzle.GetObject()->GetWorld();
+    eng::Object* shot = world.Instantiate(bulletTemplate, parent);
+    if (!shot) return nullptr;
+    shot->GetTransform().SetPosition(muzzle.Position());
+    shot->GetTransform().SetRotation({});
+    shot->GetTransform().SetLocalScale(eng::Vec3::Zero());
+    // Templates wait switched off; the copy flies.
+    shot->SetActive(true);
+    if (flashTemplate)
+        if (eng::Object* flash = world.Instantiate(*flashTemplate, &muzzle)) {
+            flash->GetTransform().SetLocalPosition({});
+            flash->GetTransform().SetLocalRotation({});
+            flash->SetActive(true);
+            if (auto* recycler = flash->GetComponent<ParticleRecycler>()) recycler->Play();
+            else if (auto* ps = flash->GetComponentInChildren<eng::ParticleSystem>(true)) ps->Play();
+        }
+    return shot->GetComponent<Bullet>();
 }
 
 }  // namespace game

@@ -72,6 +72,13 @@ private:
     eng::Co CoExplode();
 };
 
+// A shot leaving a muzzle: a copy of `bulletTemplate` under `parent` at the muzzle, at zero scale
+// and rotation (it grows in as it leaves), switched on, and a muzzle flash copied from
+// `flashTemplate` (when given) played at the muzzle. Null when the copy carries no Bullet; the
+// caller launches it.
+Bullet* SpawnShot(const eng::Object& bulletTemplate, eng::Transform* parent, eng::Transform& muzzle,
+                  const eng::Object* flashTemplate);
+
 // A trigger volume on a character that reports what enters it.
 class HitBox : public eng::Behaviour<HitBox>, public eng::PhysicsEvents {
 public:

@@ -16,6 +16,19 @@ using eng::Color;
 using eng::Mesh;
 using eng::Vec3;
 
+eng::MeshRenderer* AddVertexColourRenderer(eng::Object* o, std::shared_ptr<const eng::Mesh> mesh) {
+    static const auto material = [] {
+        auto mat = std::make_shared<eng::Material>();
+        mat->name = "VertexColour";
+        mat->color = {1, 1, 1, 1};
+        return mat;
+    }();
+    auto* r = o->AddComponent<eng::MeshRenderer>();
+    r->mesh = std::move(mesh);
+    r->SetSharedMaterial(material);
+    return r;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -471,21 +484,8 @@ std::shared_ptr<const Mesh> HeadsetMesh(int headset) {
     return cache[static_cast<size_t>(headset)];
 }
 
-std::shared_ptr<eng::Material> VertexColourMaterial() {
-    static auto m = [] {
-        auto mat = std::make_shared<eng::Material>();
-        mat->name = "CharacterVertexColour";
-        mat->color = {1, 1, 1, 1};
-        return mat;
-    }();
-    return m;
-}
-
 eng::MeshRenderer* AddRenderer(eng::Object* o, std::shared_ptr<const Mesh> mesh) {
-    auto* r = o->AddComponent<eng::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->SetSharedMaterial(VertexColourMaterial());
-    return r;
+    return AddVertexColourRenderer(o, std::move(mesh));
 }
 
 // A full skeleton under `parent`; `skin` >= 0 hangs that skin's pieces on its joints.

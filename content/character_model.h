@@ -12,6 +12,11 @@
 #include "core/ref.h"
 #include "core/world.h"
 
+namespace eng {
+class MeshRenderer;
+struct Mesh;
+}  // namespace eng
+
 namespace game {
 
 enum class CharacterSkin {
@@ -30,6 +35,9 @@ struct CharacterLook {
     // rifle shows, the pistols wait hidden for whoever arms the guard.
     bool guardWeapons = false;
 };
+
+// A renderer drawing `mesh` in its own vertex colours, with the one material the procedural models share.
+eng::MeshRenderer* AddVertexColourRenderer(eng::Object* o, std::shared_ptr<const eng::Mesh> mesh);
 
 const char* CharacterSkinName(int skin);        // "Tracksuit"; "" when out of range
 const char* CharacterHeadsetName(int headset);  // "CatEars"; "" when out of range

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/character_model.h"
 #include "render/material.h"
 #include "render/mesh_builders.h"
 
@@ -130,21 +131,8 @@ std::shared_ptr<const Mesh> EyeMesh() {
     return mesh;
 }
 
-std::shared_ptr<eng::Material> VertexColour() {
-    static auto m = [] {
-        auto mat = std::make_shared<eng::Material>();
-        mat->name = "DollVertexColour";
-        mat->color = {1, 1, 1, 1};
-        return mat;
-    }();
-    return m;
-}
-
 eng::MeshRenderer* AddRenderer(eng::Object* o, std::shared_ptr<const Mesh> mesh) {
-    auto* r = o->AddComponent<eng::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->SetSharedMaterial(VertexColour());
-    return r;
+    return AddVertexColourRenderer(o, std::move(mesh));
 }
 
 void PaintEye(eng::MeshRenderer* r, bool watching) {

@@ -133,25 +133,10 @@ void Doll::Shoot(HyperCharacter* target) {
     if (!bullet || muzzles.empty()) return;
     eng::Object* muzzle = muzzles[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(muzzles.size())))].Get();
     if (!muzzle) return;
-    eng::World& world = GetObject()->GetWorld();
-    eng::Transform& from = muzzle->GetTransform();
-    eng::Object* shot = world.Instantiate(*bullet, GetTransform().Parent());
-    if (!shot) return;
-    shot->GetTransform().SetPosition(from.Position());
-    shot->GetTransform().SetRotation({});
-    shot->GetTransform().SetLocalScale(Vec3::Zero());
-    shot->SetActive(true);
-    if (eShoot)
-        if (eng::Object* flash = world.Instantiate(*eShoot, &from)) {
-            flash->GetTransform().SetLocalPosition({});
-            flash->GetTransform().SetLocalRotation({});
-            flash->SetActive(true);
-            if (auto* recycler = flash->GetComponent<ParticleRecycler>()) recycler->Play();
-            else if (auto* ps = flash->GetComponentInChildren<eng::ParticleSystem>(true)) ps->Play();
-        }
+    Bullet* b = SpawnShot(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
     PlaySfx(sfxShot.Get());
-    Bullet* b = shot->GetComponent<Bullet>();
     if (!b) return;
+    eng::Object* shot = b->GetObject();
     b->Activate(AimOf(*target), [shotRef = eng::Ref<eng::Object>(shot)] {
         if (eng::Object* o = shotRef.Get()) o->GetWorld().Destroy(o);
     }, target->GetInstanceID());

@@ -2,7 +2,7 @@
 
 #include "content/doll_model.h"
 #include "core/content.h"
-#include "minigames/red_light.h"
+#include "minigames/course/red_light.h"
 #include "ui/ui_event.h"
 
 namespace game {

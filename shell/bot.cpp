@@ -7,7 +7,7 @@
 
 #include "characters/hyper_character.h"
 #include "core/object.h"
-#include "minigames/red_light.h"
+#include "minigames/course/red_light.h"
 #include "shell/data_controller.h"
 #include "shell/game_ui_controller.h"
 #include "shell/global_controller.h"

@@ -4,7 +4,7 @@
 
 #include "character_scene.h"
 #include "game_fixture.h"
-#include "minigames/red_light.h"
+#include "minigames/course/red_light.h"
 #include "shell/constants.h"
 #include "shell/death_ground.h"
 #include "shell/game_data.h"

@@ -1,4 +1,4 @@
-#include "minigames/red_light.h"
+#include "minigames/course/red_light.h"
 
 #include <algorithm>
 #include <string>

@@ -20,6 +20,10 @@
 #include "host/window_glfw.h"
 #include "render/offscreen_gl.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "audio/audio_openal.h"
+#include "host/page_web.h"
+#endif
 
 namespace {
 
@@ -183,6 +187,41 @@ int RunWindow(const game::AppOptions& options) {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+// The page: the browser calls each frame, and the loop outlives main, so what it uses is static.
+int RunPage(const game::AppOptions& options) {
+    static eng::Page page;
+    std::string error;
+    if (!page.Create({}, &error)) {
+        eng::Log::Error("cannot start the page: %s", error.c_str());
+        return 1;
+    }
+    static std::unique_ptr<eng::Renderer> renderer = eng::CreateGLRenderer();
+    if (!renderer) return 1;
+    static BotRun bot(options);
+    static eng::UiDrawList ui;
+    static long frames = 0;
+    const bool botPlays = options.bot;
+    page.OnPointer = [botPlays](eng::PointerPhase phase, eng::Vec2 pixel, int finger) {
+        // While the bot plays, its finger is the only one.
+        if (!botPlays) gPointers.push_back({phase, pixel, finger});
+    };
+    page.OnPause = [](bool paused) { eng::GameWorld().SendApplicationPause(paused); };
+    const long frameLimit = options.frames;
+    page.Run([frameLimit](float dt) {
+        eng::GameWorld().Frame(dt);
+        int w = 0, h = 0;
+        page.FramebufferSize(w, h);
+        LayoutUi(w, h);
+        if (!bot.Step(dt) && !bot.stuck) return false;
+        eng::Ui().Build(ui);
+        renderer->Render(eng::GameWorld(), &ui, w, h);
+        ++frames;
+        return frameLimit <= 0 || frames < frameLimit;
+    });
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +236,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<eng::AudioBackend> audio;
+#ifdef __EMSCRIPTEN__
+    if (!options.headless) audio = eng::CreateOpenALBackend();
+#else
 #ifdef RECESS_HAS_PLATFORM
     if (!options.headless) audio = eng::CreateOpenALBackend();
 #else
@@ -205,10 +247,14 @@ int main(int argc, char** argv) {
         options.headless = options.realTime = true;
     }
 #endif
+#endif
     if (!game::Boot(options, std::move(audio))) return 1;
     InstallInputPump();
     int code = 0;
-#ifdef RECESS_HAS_PLATFORM
+#ifdef __EMSCRIPTEN__
+    // The page never comes back from its loop; headless runs end here as everywhere.
+    code = options.headless ? RunHeadless(options) : RunPage(options);
+#elif defined(RECESS_HAS_PLATFORM)
     code = options.headless ? RunHeadless(options) : RunWindow(options);
 #else
     code = RunHeadless(options);

@@ -15,6 +15,9 @@
 #include "nav/nav_crowd.h"
 #include "physics/physics_world.h"
 #include "render/render_assets.h"
+#include "sdk/analytics_log.h"
+#include "services/operator_settings.h"
+#include "services/remote_settings.h"
 #include "ui/scene_touches.h"
 #include "ui/ui_system.h"
 #include "ui/widgets.h"
@@ -59,6 +62,11 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
     }
     eng::Log::SetFile(dataDir + "/recess.log");
     eng::Log::Info("data folder: %s", dataDir.c_str());
+    std::string operatorError;
+    SetOperator(OperatorSettings::Load(dataDir + "/settings.json", operatorError));
+    if (!operatorError.empty()) eng::Log::Error("%s", operatorError.c_str());
+    eng::Log::Info("%s", Operator().Summary().c_str());
+    eng::AnalyticsEvents().Open(dataDir + "/" + eng::AnalyticsLog::kFileName);
     eng::Rng().Seed(options.seed);
     eng::GameClock().Reset();
     eng::TweenEngine().Init(2000);
@@ -114,6 +122,8 @@ void Shutdown() {
     DataController::Instance.Reset();
     SoundController::Instance.Reset();
     SetGameAudio(nullptr);
+    RemoteSettings::Reset();
+    eng::AnalyticsEvents().Close();
     gRun.reset();
     SettingsStore().Flush();
     eng::Log::SetFile("");

@@ -13,7 +13,10 @@
 #include "shell/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
+#include "shell/skin_options.h"
 #include "shell/stage_controller.h"
+#include "core/log.h"
+#include "shell/ui_shop.h"
 #include "ui/button.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_system.h"
@@ -377,6 +380,7 @@ Bot::Bot(const BotSettings& settings) : settings_(settings) {
     // Its own stream, so the bot's choices never shift the game's draws.
     mind_.rng.Seed(settings.seed ^ 0x9E3779B97F4A7C15ull);
     mind_.skill = settings.skill;
+    shopRng_.Seed(settings.seed ^ 0xC2B2AE3D27D4EB4Full);
 }
 
 Bot::~Bot() = default;
@@ -443,6 +447,7 @@ void Bot::Step(float dt, std::vector<BotTouch>& touches) {
         if (screen == Screen::Reward) current_.win = true;
         if (screen == Screen::Loss) current_.win = false;
         if (screen == Screen::Home && attempt_ && resultSeen_) FinishAttempt(stage);
+        if (screen == Screen::Home) visit_ = Visit::Undecided;
     }
     if (attempt_ && !resultSeen_) {
         ++current_.frames;
@@ -464,15 +469,78 @@ void Bot::Step(float dt, std::vector<BotTouch>& touches) {
     hand_.events.clear();
 }
 
+bool Bot::VisitShop() {
+    Shop* shop = Shop::Instance.Get();
+    if (visit_ == Visit::Undecided) visit_ = shop && shopRng_.Chance(settings_.shopChance) ? Visit::Going : Visit::Skip;
+    if (visit_ != Visit::Going) return false;
+    if (!shop->IsShown()) {
+        if (bought_ || tries_ > 3) {
+            // Closed again (or it never opened): on to the level.
+            visit_ = Visit::Done;
+            bought_ = false;
+            return false;
+        }
+        eng::Object* star = eng::GameWorld().Find("ShopButton");
+        if (!IsTouchable(star)) {
+            visit_ = Visit::Done;
+            return false;
+        }
+        visitTab_ = 0;
+        TapButton(star);
+        return true;
+    }
+    eng::Object* close = eng::GameWorld().Find("ShopClose");
+    if (!bought_ && DataController::Instance) {
+        int coins = DataController::Instance->Data.Coin;
+        for (auto& card : shop->Items(visitTab_ ? ItemType::Skin : ItemType::Headset)) {
+            if (!card || !card->btnPurchase || !card->Data || ShopPrice(*card->Data) > coins) continue;
+            eng::Object* buy = card->btnPurchase->GetObject();
+            if (!IsTouchable(buy)) continue;
+            eng::Log::Info("bot: buys %s %d for %d coins", visitTab_ ? "skin" : "headset", card->Data->ID,
+                           ShopPrice(*card->Data));
+            bought_ = true;
+            TapButton(buy);
+            return true;
+        }
+        if (visitTab_ == 0 && shop->tabCanvasGroups.size() > 1 && shop->tabCanvasGroups[1]) {
+            visitTab_ = 1;
+            TapButton(shop->tabCanvasGroups[1]->GetObject());
+            return true;
+        }
+    }
+    bought_ = true;  // nothing it can afford: done either way
+    TapButton(close);
+    return true;
+}
+
+bool Bot::AnswerSkinOffer(StageController* stage) {
+    SkinOptions* offer = stage ? stage->skinOptions.Get() : nullptr;
+    if (!offer || !offer->GetObject()->ActiveInHierarchy() || offer->options.empty() || hand_.IsTapping()) return false;
+    if (!offer->selected || !offer->selected->GetObject()->ActiveSelf()) return true;  // still growing in
+    if (tries_ == 0 || tries_ % 3 == 2) {
+        // A paid slot whose video never came falls back to the free one.
+        size_t slot = tries_ == 0 ? static_cast<size_t>(shopRng_.Range(0, static_cast<int>(offer->options.size()))) : 0;
+        TapButton(offer->options[slot] ? offer->options[slot]->GetObject() : nullptr);
+    } else {
+        TapButton(FindNamed(offer->GetObject(), "Confirm"));
+    }
+    return true;
+}
+
 void Bot::Act(Screen screen, StageController* stage, float dt) {
     GameUIController* ui = GameUIController::Instance();
     switch (screen) {
     case Screen::None:
+        if (now_ >= actAt_ && AnswerSkinOffer(stage)) return;
+        if (hand_.IsDown() && !hand_.IsTapping()) hand_.Release();
+        return;
     case Screen::Over:
         if (hand_.IsDown() && !hand_.IsTapping()) hand_.Release();
         return;
     case Screen::Home: {
         if (now_ < actAt_ || hand_.IsTapping()) return;
+        // Before the attempt starts, so a visit counts in no level's frames.
+        if (!attempt_ && VisitShop()) return;
         if (!attempt_) {
             LevelController* lc = LevelController::Instance();
             SingleLevelController* level = lc ? lc->Level.Get() : nullptr;

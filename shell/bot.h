@@ -29,6 +29,7 @@ struct BotSettings {
     float skill = 1;            // 0..1: 1 reacts in time to every danger; below, misses some
     float videoChance = 0.2f;   // 0..1: how often it asks for the video payout or the video skip
     long stuckFrames = 18000;   // frames one screen may last before the game counts as stuck (5 min)
+    float shopChance = 0.25f;   // 0..1: how often a home screen starts with a shop visit
 };
 
 // One level result as the player saw it.
@@ -127,6 +128,11 @@ private:
     void Act(Screen screen, StageController* stage, float dt);
     void TapButton(eng::Object* button);
     void FinishAttempt(StageController* stage);
+    // A home screen's shop visit: open, buy the first affordable card in view, close. True while
+    // the visit still needs the finger.
+    bool VisitShop();
+    // The first run's skin offer: a slot, then the confirm button. True while it is open.
+    bool AnswerSkinOffer(StageController* stage);
 
     BotSettings settings_;
     BotMind mind_;
@@ -143,6 +149,11 @@ private:
     BotResult current_;
     std::vector<BotResult> results_;
     std::string stuck_;
+    // Shopping draws from its own stream, so a visit never shifts the play's choices.
+    eng::Random shopRng_;
+    enum class Visit { Undecided, Skip, Going, Done } visit_ = Visit::Undecided;
+    int visitTab_ = 0;
+    bool bought_ = false;
 };
 
 }  // namespace game

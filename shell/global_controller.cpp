@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "sdk/services.h"
+#include "services/operator_settings.h"
 #include "shell/constants.h"
 #include "shell/data_controller.h"
 #include "shell/settings_store.h"
@@ -32,6 +33,8 @@ void GlobalController::Awake() {
     // A copy that arrives with a second splash load is about to be destroyed with its object.
     if (Instance && Instance.Get() != this) return;
     Instance = this;
+    // The operator can switch the test mode on for a build; the scene's flag cannot switch it off.
+    if (Operator().ForTesting) ForTesting = true;
     eng::TweenEngine().Init(2000);
     eng::GetHaptics().Init();
     StartSceneName = "Game";

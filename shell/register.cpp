@@ -1,7 +1,10 @@
 #include "shell/register.h"
 
 #include "core/content.h"
+#include "services/ads_controller.h"
 #include "services/analytics_controller.h"
+#include "services/app_open_ads.h"
+#include "services/attribution_controller.h"
 #include "shell/asset_controller.h"
 #include "shell/camera_controller.h"
 #include "shell/data_controller.h"
@@ -19,6 +22,7 @@
 #include "shell/ui_progress.h"
 #include "shell/popup.h"
 #include "shell/ui_button.h"
+#include "shell/ui_shop.h"
 #include "shell/ui_single_level.h"
 #include "shell/utilities.h"
 #include "shell/visual_components.h"
@@ -50,8 +54,14 @@ void RegisterShellComponents() {
     ComponentRegistry::Add<TouchController>();
     ComponentRegistry::Add<DeathGround>();
     ComponentRegistry::Add<SkinOptions>();
+    ComponentRegistry::Add<Shop>();
+    ComponentRegistry::Add<ShopItem>();
     ComponentRegistry::Add<ObjectPoolManager>();
     ComponentRegistry::Add<AnalyticsController>();
+    ComponentRegistry::Add<AdNetworkHost>();
+    ComponentRegistry::Add<AdsController>();
+    ComponentRegistry::Add<AppOpenAdController>();
+    ComponentRegistry::Add<AttributionController>();
     ComponentRegistry::Add<UIButton>();
     ComponentRegistry::Add<PopUp>();
     ComponentRegistry::Add<UISingleLevel>();
@@ -82,7 +92,13 @@ void RegisterShellMethods() {
     MethodRegistry::Add("PopUp", "Show", [](Component& c, const CallArg&) { static_cast<PopUp&>(c).Show(); });
     MethodRegistry::Add("PopUp", "Hide", [](Component& c, const CallArg&) { static_cast<PopUp&>(c).Hide(); });
     MethodRegistry::Add("PopUp", "OnCallback", [](Component& c, const CallArg&) { static_cast<PopUp&>(c).OnCallback(); });
-    MethodRegistry::Add("SkinOptions", "Close", [](Component& c, const CallArg&) { static_cast<SkinOptions&>(c).Close(); });
+    MethodRegistry::Add("SkinOptions", "OnOptionSelected",
+                        [](Component& c, const CallArg& a) { static_cast<SkinOptions&>(c).OnOptionSelected(a.AsInt()); });
+    MethodRegistry::Add("SkinOptions", "OnButtonSelect",
+                        [](Component& c, const CallArg&) { static_cast<SkinOptions&>(c).OnButtonSelect(); });
+    MethodRegistry::Add("Shop", "Show", [](Component& c, const CallArg&) { static_cast<Shop&>(c).Show(); });
+    MethodRegistry::Add("Shop", "Hide", [](Component& c, const CallArg&) { static_cast<Shop&>(c).Hide(); });
+    MethodRegistry::Add("Shop", "OnTabSelect", [](Component& c, const CallArg& a) { static_cast<Shop&>(c).OnTabSelect(a.AsInt()); });
     MethodRegistry::Add("UISingleLevel", "OnRoleSelected",
                         [](Component& c, const CallArg& a) { static_cast<UISingleLevel&>(c).OnRoleSelected(a.AsInt()); });
     auto level = [](auto fn) { return [fn](Component& c, const CallArg& a) { fn(static_cast<SingleLevelController&>(c), a); }; };

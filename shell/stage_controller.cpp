@@ -147,7 +147,7 @@ eng::Co StageController::CoEnd(bool win) {
     if (win) {
         co_await eng::Wait(1.0f);
         if (auto* a = AnalyticsController::Instance()) {
-            a->LogLevelComplete(GlobalController::CurrentLevelIndex, PlayedSeconds(playTimeInSeconds));
+            a->LogLevelComplete(GlobalController::CurrentLevelIndex, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
             a->LogCustomEvent(Checkpoint(dc ? dc->Data.LevelIndex : 0), "", "");
         }
         CommitProgress();
@@ -156,7 +156,7 @@ eng::Co StageController::CoEnd(bool win) {
     } else {
         co_await eng::Wait(2.0f);
         if (auto* a = AnalyticsController::Instance())
-            a->LogLevelFail(GlobalController::CurrentLevelIndex, GlobalController::ReplayCount());
+            a->LogLevelFail(GlobalController::CurrentLevelIndex, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
         if (auto* ui = GameUIController::Instance()) ui->ShowLevelBreak([this] { OnDeathScreen(); }, 1.0f, 0.2f);
     }
 }

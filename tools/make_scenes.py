@@ -44,7 +44,7 @@ def canvas(order):
 
 # ---------------- Game scene UI ----------------
 home = node("StartUI",[stretch(),group(1)],[
-    node("ShopButton",[rt((0,1),(0,1),(120,-130),(150,150)),img("circle",WHITE,True),{"type":"Button","pressedScale":1,"pressedColor":WHITE},{"type":"UIButton"}],[
+    node("ShopButton",[rt((0,1),(0,1),(120,-130),(150,150)),img("circle",WHITE,True),{"type":"Button","pressedScale":1,"pressedColor":WHITE,"onClick":[call("#shop","Shop","Show")]},{"type":"UIButton"}],[
         node("Icon",[rt(size=(86,86)),img("star",PINK)]),
         node("NewMark",[rt((1,1),(1,1),(-18,-18),(48,48)),img("circle",RED)],id_="shopNoti",active=False)],id_="shopButton"),
     node("CoinPill",[rt((1,1),(1,1),(-200,-130),(330,110)),img("pill",[0.16,0.12,0.22,0.45])],[
@@ -86,7 +86,7 @@ rate = node("RateUs",[stretch(),group(0,False),{"type":"UIRateUs","canvas":"#rat
         node("Stars",[rt((0.5,0.5),(0.5,0.5),(0,-60),(800,160))],stars)],id_="rateContent")],id_="rateUI",active=False)
 cover = node("Cover",[stretch(),img("white",[0.24,0.2,0.3,1],True)],id_="cover")
 touch = node("TouchSurface",[stretch(),img("white",[0,0,0,0],True),{"type":"TouchController"}],id_="touchSurface",active=False)
-gameui = node("GameUI",canvas(0)+[{"type":"GameUIController","canvasScalers":["#gameUI"],
+gameui = node("GameUI",canvas(0)+[{"type":"GameUIController","canvasScalers":["#gameUI","#shop","#skinOptionsUI"],
   "cover":"#cover","dayN":"#dayN","txtDayN":"#txtDayN","bloodAlert":"#bloodAlert","rateUI":"#rateUI",
   "tapToStart":"#tapToStart","shopNoti":"#shopNoti","startUI":"#startUI","levelFillProgress":"#levelBar",
   "txtLevelCurrent":"#txtLevelCurrent","txtLevelNext":"#txtLevelNext","txtCoin":"#txtCoin","inGameUI":"#inGameUI",
@@ -139,15 +139,81 @@ def make_catalogue():
     return {"name":"Catalogue","components":[{"type":"AssetController",
       "ListSkinSprites":["skin_%02d"%i for i in range(12)],"ListHeadsetSprites":["headset_%02d"%i for i in range(8)],
       "ListSkinItemData":skins,"ListHeadsetItemData":heads}]}
+
+# ---------------- shop and starting-skin offer ----------------
+# Both screens leave the middle of the screen open: their preview models stand in front of the
+# game camera (children of it), so they show through wherever the UI draws nothing.
+CARD=[0.30,0.25,0.40,1]
+def card_button(name,id_,color,icon,textId,textColor):
+    kids=[node("Label",[rt((0,0),(1,1),(30,0),(-70,0)),txt("0",46,textColor,outline=0)],id_=textId)] if textId else \
+         [node("Label",[stretch(),txt("USE",50,textColor,outline=0)])]
+    if icon: kids.insert(0,node("Icon",[rt((0,0.5),(0,0.5),(50,0),(64,64)),img(icon,textColor if icon!="coin" else WHITE)]))
+    return node(name,[rt((0.5,0),(0.5,0),(0,62),(250,92)),img("pill",color,True),group(1),{"type":"Button","pressedScale":0.95,"pressedColor":WHITE}],kids,id_=id_)
+shop_card=node("CardTemplate",[rt(size=(300,330)),img("rounded",CARD,True),{"type":"Button","pressedScale":0.97,"pressedColor":WHITE},
+    {"type":"ShopItem","avatar":"#cardAvatar","btnWatchAds":"#cardVideo","btnUse":"#cardUse","select":"#cardSelect","txtUC":"#cardUC",
+     "btnPurchase":"#cardBuy","btnPurchaseCanvasGroup":"#cardBuy","txtCost":"#cardCost","txtUnlockAtLevel":"#cardLevel","shop":"#shop"}],[
+    node("Select",[stretch(),img("rounded",YELLOW)],[node("Inner",[rt((0,0),(1,1),(0,0),(-20,-20)),img("rounded",CARD)])],id_="cardSelect",active=False),
+    node("Avatar",[rt((0.5,1),(0.5,1),(0,-105),(150,150)),img("circle")],id_="cardAvatar"),
+    node("UnlockAtLevel",[rt((0.5,0),(0.5,0),(0,62),(280,110)),txt("",38,WHITE,outline=0,lineSpacing=0.9)],id_="cardLevel",active=False),
+    card_button("Buy","cardBuy",YELLOW,"coin","cardCost",DARK),
+    card_button("Video","cardVideo",GREEN,"video","cardUC",WHITE),
+    card_button("Use","cardUse",TEAL,None,None,WHITE)],id_="shopCard",active=False)
+def shop_page(i):
+    return node("Page%d"%i,[rt((0,0),(1,1),(0,-80),(0,-160)),img("white",[0,0,0,0],True),{"type":"Mask","showMaskGraphic":False},
+                            {"type":"ScrollRect","content":"#shopGrid%d"%i,"horizontal":True,"vertical":False}],[
+        node("Grid",[rt((0,0),(0,1),(0,0),(0,0),(0,0.5)),{"type":"GridLayout","cellSize":[300,330],"spacing":[24,24],
+            "paddingLeft":30,"paddingRight":30,"paddingTop":20,"paddingBottom":20,"constraint":2,"constraintCount":2,"fitContent":True}],id_="shopGrid%d"%i)],
+        id_="shopPage%d"%i,active=(i==0))
+def shop_tab(i,text,x):
+    return node("Tab%d"%i,[rt((0.5,1),(0.5,1),(x,-80),(440,120)),img("pill",PINK if i else TEAL,True),group(1),
+        {"type":"Button","pressedScale":0.95,"pressedColor":WHITE,"onClick":[call("#shop","Shop","OnTabSelect",i)]},{"type":"UIButton"}],
+        [node("Label",[stretch(),txt(text,60,WHITE)])],id_="shopTab%d"%i)
+shop_ui = node("ShopUI",canvas(2)+[{"type":"Shop","itemTemplate":"#shopCard","canvasGroup":"#shopScreen",
+    "grids":["#shopGrid0","#shopGrid1"],"scrolls":["#shopPage0","#shopPage1"],"tabCanvasGroups":["#shopTab0","#shopTab1"],
+    "tabContents":["#shopPage0","#shopPage1"],"manequine":"#shopPreview","eConfetti":"#shopConfetti","txtCoin":"#shopTxtCoin","sfxNewAsset":"win"}],[node("Screen",[stretch(),group(0,False)],[
+    node("Blocker",[stretch(),img("gradient_v",[0.24,0.2,0.3,0.35],True)]),
+    node("TopBar",[rt((0,1),(1,1),(0,0),(0,430),(0.5,1)),img("white",[0.24,0.2,0.3,1])],[
+        label("Title","SHOP",rt((0.5,0),(0.5,0),(0,110),(600,170)),120,YELLOW,outline=8),
+        node("CoinPill",[rt((0,1),(0,1),(200,-130),(330,110)),img("pill",[0.16,0.12,0.22,0.6])],[
+            node("CoinIcon",[rt((0,0.5),(0,0.5),(58,0),(90,90)),img("coin")]),
+            node("Coin",[rt((0,0),(1,1),(40,0),(-110,0)),txt("0",64,WHITE,"MiddleRight",outline=0)],id_="shopTxtCoin")]),
+        node("ShopClose",[rt((1,1),(1,1),(-120,-130),(140,140)),img("circle",RED,True),
+            {"type":"Button","pressedScale":0.92,"pressedColor":WHITE,"onClick":[call("#shop","Shop","Hide")]},{"type":"UIButton"}],
+            [node("Icon",[rt(size=(70,70)),img("cross",WHITE)])],id_="shopClose")]),
+    node("Panel",[rt((0,0),(1,0),(0,0),(0,900),(0.5,0)),img("rounded",[0.24,0.2,0.3,1],True)],[
+        shop_tab(0,"HEADSETS",-235),shop_tab(1,"SKINS",235),shop_page(0),shop_page(1)],id_="shopPanel"),
+    shop_card],id_="shopScreen",active=False)],id_="shop")
+def offer_slot(i):
+    return node("Slot%d"%i,[rt((0.5,0.45),(0.5,0.45),((i-1)*340,0),(320,720)),img("white",[0,0,0,0],True),
+        {"type":"Button","pressedScale":1,"pressedColor":WHITE,"onClick":[call("#skinOptions","SkinOptions","OnOptionSelected",i)]}],
+        [node("Tag",[rt((0.5,0),(0.5,0),(0,-10),(260,90)),img("pill",[0.16,0.12,0.22,0.7])],
+            [node("Icon",[rt(size=(60,60)),img("video" if i else "check",GREEN if i else YELLOW)])])],id_="offerSlot%d"%i)
+offer_ui = node("SkinOptionsUI",canvas(3),[
+    node("Offer",[stretch(),{"type":"SkinOptions","options":["#offerSlot0","#offerSlot1","#offerSlot2"],"selected":"#offerFrame",
+        "clacs":["#offerModel0","#offerModel1","#offerModel2"]}],[
+        node("Band",[rt((0,1),(1,1),(0,0),(0,460),(0.5,1)),img("white",[0.24,0.2,0.3,1],True)]),
+        node("Fade",[rt((0,1),(1,1),(0,-460),(0,200),(0.5,1)),img("gradient_v",[0.24,0.2,0.3,0.97])]),
+        label("Title","PICK YOUR LOOK",rt((0.5,1),(0.5,1),(0,-250),(1000,150)),96,YELLOW,outline=8),
+        node("Frame",[rt((0.5,0.45),(0.5,0.45),(0,0),(320,720)),img("rounded",[1,0.8,0.27,0.3])],id_="offerFrame",active=False),
+        offer_slot(0),offer_slot(1),offer_slot(2),
+        button("Confirm","offerConfirm",rt((0.5,0),(0.5,0),(0,260),(640,170)),YELLOW,"START",[call("#skinOptions","SkinOptions","OnButtonSelect")],DARK,80)],
+        id_="skinOptions",active=False)],id_="skinOptionsUI")
+# Previews stand 5 m in front of the game camera, turned to face it; the offer's three sit where its slots are.
+def preview(name,id_,pos,scale=1.0,kids=None):
+    return {"name":name,"id":id_,"active":False,"position":list(pos),"euler":[0,180,0],"scale":[scale]*3,
+            "components":[{"type":"CharacterModel","skin":0,"headset":0,"number":-1}],"children":kids or []}
+previews=[preview("ShopPreview","shopPreview",(0,-0.15,5),0.85,[{"name":"Confetti","id":"shopConfetti","position":[0,0.6,0.4],
+            "components":[{"type":"ParticleSystem","preset":"confetti","loop":False,"playOnAwake":False,
+                           "startSpeed":[3,5.5],"startSize":[0.06,0.11],"startLifetime":[1.6,2.4]}]}])]+\
+         [preview("OfferModel%d"%i,"offerModel%d"%i,((i-1)*0.98,-1.35,5),0.95) for i in range(3)]
 catalogue=make_catalogue()
 game={"objects":[catalogue,
   {"name":"Data","components":[{"type":"DataController"}]},
   {"name":"CameraRig","id":"rig","position":[0,10,-17],"euler":[24,0,0],
    "components":[{"type":"TransformFollow","Stickiness":0.2},{"type":"CameraController","followScript":"#rig","GameCamera":"#gameCamera","UICamera":"#uiCamera","Tail":"#tail"}],
-   "children":[{"name":"GameCamera","id":"gameCamera","components":[{"type":"Camera","fieldOfView":55}]},{"name":"UICamera","id":"uiCamera"},{"name":"Tail","id":"tail","position":[0,0,-2]}]},
+   "children":[{"name":"GameCamera","id":"gameCamera","components":[{"type":"Camera","fieldOfView":55}],"children":previews},{"name":"UICamera","id":"uiCamera"},{"name":"Tail","id":"tail","position":[0,0,-2]}]},
   {"name":"Levels","components":[{"type":"LevelController"}]},
-  gameui, room, death,
-  {"name":"SkinOptions","id":"skinOptions","active":False,"components":[{"type":"SkinOptions"}]},
+  gameui, shop_ui, offer_ui, room, death,
   {"name":"Stage","id":"stage","components":[{"type":"StageController","levelLimit":3,"useSavedLevel":True,"noStartScreen":False,
      "noSkinOptions":True,"dontShowNewDay":False,"sfxWin":"win","deathGround":"#deathGround","rewardRoom":"#rewardRoom",
      "uiReward":"#uiReward","skinOptions":"#skinOptions","numTotalGoals":1}]}]}
@@ -156,7 +222,8 @@ json.dump(game,open(ROOT+'/content/scenes/Game.json','w'),indent=1)
 # ---------------- splash ----------------
 splash={"objects":[
   {"name":"Persistent","components":[{"type":"DontDestroyController"},{"type":"GlobalController","ForTesting":False},
-     {"type":"SoundController","SfxButton":"click","soundDistanceBase":1},{"type":"AnalyticsController"}]},
+     {"type":"SoundController","SfxButton":"click","soundDistanceBase":1},{"type":"AnalyticsController"},{"type":"AttributionController"},
+     {"type":"AdNetworkHost"},{"type":"AdsController","TimeShowAds":30},{"type":"AppOpenAdController"}]},
   {"name":"Camera","position":[0,2,-10],"components":[{"type":"Camera","fieldOfView":60,"clearWithSky":False,"backgroundColor":TEAL}]},
   node("SplashUI",canvas(0),[
     node("Background",[stretch(),img("gradient_v",[0.18,0.7,0.63,1])]),

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "../shell/game_fixture.h"
 #include "core/world.h"
 #include "shell/bot.h"
+#include "shell/asset_controller.h"
 #include "shell/global_controller.h"
 #include "ui/ui_system.h"
 
@@ -90,6 +92,12 @@ TEST_F(BotCli, PlaysSeveralLevelsAndSavesWhatItPrinted) {
         results.push_back(j);
     }
     EXPECT_EQ(results[0]["level"], 1);
+    // Shop visits spend coins between results; the log names each purchase.
+    int spent = 0;
+    for (size_t at = r.err.find("bot: buys "); at != std::string::npos; at = r.err.find("bot: buys ", at + 1)) {
+        size_t price = r.err.find(" for ", at);
+        if (price != std::string::npos) spent += std::atoi(r.err.c_str() + price + 5);
+    }
     for (size_t i = 1; i < results.size(); ++i) {
         const Json& a = results[i - 1];
         const Json& b = results[i];
@@ -101,8 +109,12 @@ TEST_F(BotCli, PlaysSeveralLevelsAndSavesWhatItPrinted) {
             EXPECT_GE(b["level"].get<int>(), level) << lines[i];
             EXPECT_LE(b["level"].get<int>(), level + 1) << lines[i];
         }
-        if (b["result"] == "win") EXPECT_GT(b["coins"].get<int>(), coins) << lines[i];
-        else EXPECT_EQ(b["coins"], coins) << lines[i];
+        if (b["result"] == "win") {
+            EXPECT_GT(b["coins"].get<int>(), coins - spent) << lines[i];
+        } else {
+            EXPECT_LE(b["coins"].get<int>(), coins) << lines[i];
+            EXPECT_GE(b["coins"].get<int>(), coins - spent) << lines[i];
+        }
     }
 
     Json store = Json::parse(ReadAll(dir + "/data/store.json"), nullptr, false);
@@ -291,6 +303,7 @@ TEST_F(BotFlow, WalksThroughEveryScreenAndReportsWhatWasSaved) {
         BotSettings settings;
         settings.seed = 5;
         settings.videoChance = 1;  // always tries the video first
+        settings.shopChance = 0;   // the coins here are the payouts alone
         Bot bot(settings);
         std::vector<BotResult> results = Play(bot, c.outcomes, c.videosPay);
         ASSERT_EQ(results.size(), c.outcomes.size());
@@ -316,6 +329,26 @@ TEST_F(BotFlow, WalksThroughEveryScreenAndReportsWhatWasSaved) {
         RemoveDir(dataDir);
         dataDir = MakeTempDir();
     }
+}
+
+// With every home screen a shop visit, the bot opens the shop with nothing to spend, leaves, and
+// after the first payout buys the cheapest card in view with real taps.
+TEST_F(BotFlow, VisitsTheShopAndBuysWhatItCanAfford) {
+    Launch(5);
+    BotSettings settings;
+    settings.seed = 5;
+    settings.videoChance = 0;
+    settings.shopChance = 1;
+    Bot bot(settings);
+    std::vector<BotResult> results = Play(bot, {true, true}, false);
+    ASSERT_EQ(results.size(), 2u);
+    ShopItemData* headset = AssetController::Instance->Headset(1);  // 300 coins, the cheapest
+    ASSERT_EQ(headset->UnlockBy, UnlockConditions::Coin);
+    EXPECT_TRUE(headset->IsUnlocked());
+    EXPECT_EQ(DataController::Instance->Data.HeadsetID, 1);
+    int earning = 400 + 100 * results[1].season;
+    EXPECT_EQ(results[1].coins, results[0].coins - headset->UCTotal + earning);
+    EXPECT_EQ(DataController::Instance->Data.Coin, results[1].coins);
 }
 
 }  // namespace

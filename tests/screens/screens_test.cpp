@@ -16,6 +16,7 @@
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
 #include "shell/touch_controller.h"
+#include "shell/ui_shop.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_system.h"
 
@@ -157,6 +158,61 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     GameUIController::Instance()->ShowNewDay();
     FramesLaidOut(20);
     EXPECT_GT(DistinctColours(Shot("rating_and_season")), 20);
+}
+
+TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
+    Launch();
+    ToHomeScreen();
+    auto* ui = GameUIController::Instance();
+    // The star button opens the shop as a tap would.
+    eng::GameWorld().Find("ShopButton")->GetComponent<eng::Button>()->Click();
+    FramesLaidOut(30);
+    Shop* shop = Shop::Instance.Get();
+    ASSERT_TRUE(shop && shop->IsShown());
+    Picture first = Shot("shop");
+    EXPECT_GT(DistinctColours(first), 40);
+    // A purchase: the card turns to worn, the preview puts it on, confetti bursts.
+    DataController::Instance->Data.Coin = 1000;
+    shop->Refresh();
+    for (auto& card : shop->listHeadsetItems)
+        if (card->Data->ID == 1) card->OnPurchase();
+    FramesLaidOut(20);
+    EXPECT_GT(DistinctColours(Shot("shop_bought")), 40);
+    struct Size { int w, h; const char* name; } sizes[] = {{540, 960, "9x16"}, {540, 1170, "9x19.5"}, {768, 1024, "3x4"}};
+    for (int tab = 0; tab < 2; ++tab) {
+        shop->OnTabSelect(tab);
+        for (auto s : sizes) {
+            Layout(s.w, s.h);
+            ui->Start();
+            FramesLaidOut(2);
+            Layout(s.w, s.h);
+            std::string where = std::string(tab ? "skins " : "headsets ") + s.name;
+            eng::Rect view = ScreenRect(shop->scrolls[static_cast<size_t>(tab)]->GetObject());
+            EXPECT_GE(view.x, -0.5f) << where;
+            EXPECT_LE(view.xMax(), s.w + 0.5f) << where;
+            EXPECT_GE(view.y, -0.5f) << where;
+            EXPECT_LE(view.yMax(), s.h + 0.5f) << where;
+            auto& cards = tab ? shop->listSkinItems : shop->listHeadsetItems;
+            ASSERT_FALSE(cards.empty()) << where;
+            int whole = 0;
+            for (auto& card : cards) {
+                eng::Rect r = ScreenRect(card->GetObject());
+                // Rows sit inside the list; columns scroll, so only the ones in view must fit it.
+                EXPECT_GE(r.y, view.y - 0.5f) << card->GetObject()->name << " " << where;
+                EXPECT_LE(r.yMax(), view.yMax() + 0.5f) << card->GetObject()->name << " " << where;
+                if (r.x >= view.x - 0.5f && r.xMax() <= view.xMax() + 0.5f) ++whole;
+            }
+            EXPECT_GE(whole, 4) << where;
+            EXPECT_GE(ScreenRect(cards[0]->GetObject()).x, view.x - 0.5f) << where;
+            // The close button stays on screen and clear of the list.
+            eng::Rect close = ScreenRect(eng::GameWorld().Find("ShopClose"));
+            EXPECT_LE(close.xMax(), s.w + 0.5f) << where;
+            EXPECT_GE(close.y, -0.5f) << where;
+            EXPECT_LE(close.yMax(), s.h + 0.5f) << where;
+            EXPECT_FALSE(close.y < view.yMax() && view.y < close.yMax()) << where;
+            Shot(std::string("shop_") + (tab ? "skins_" : "headsets_") + s.name, s.w, s.h);
+        }
+    }
 }
 
 }  // namespace

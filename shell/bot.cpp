@@ -7,7 +7,9 @@
 
 #include "characters/hyper_character.h"
 #include "core/object.h"
+#include "core/world.h"
 #include "minigames/course/red_light.h"
+#include "services/operator_settings.h"
 #include "shell/data_controller.h"
 #include "shell/game_ui_controller.h"
 #include "shell/global_controller.h"
@@ -392,7 +394,15 @@ bool Bot::TakeResult(BotResult& out) {
     return true;
 }
 
+// The full-screen ad over everything, when one shows.
+eng::Object* ShownAd() {
+    eng::Object* overlay = eng::GameWorld().Find("AdOverlay");
+    eng::Object* ad = overlay ? FindNamed(overlay, "FullScreen") : nullptr;
+    return ad && ad->ActiveInHierarchy() ? ad : nullptr;
+}
+
 Bot::Screen Bot::Look(StageController* stage) const {
+    if (ShownAd()) return Screen::Ad;
     GameUIController* ui = GameUIController::Instance();
     if (!stage || !ui) return Screen::None;
     if (UIRateUs* rate = ui->rateUI.Get(); rate && Shown(rate->canvas.Get())) return Screen::Rating;
@@ -529,7 +539,15 @@ bool Bot::AnswerSkinOffer(StageController* stage) {
 
 void Bot::Act(Screen screen, StageController* stage, float dt) {
     GameUIController* ui = GameUIController::Instance();
+    if (screen != Screen::Ad) adSince_ = -1;
     switch (screen) {
+    case Screen::Ad: {
+        // Watched to the end like a player who wants the reward, then closed.
+        if (adSince_ < 0) adSince_ = now_;
+        if (now_ - adSince_ >= Operator().testRewardedLength + mind_.Reaction())
+            if (eng::Object* ad = ShownAd()) TapButton(FindNamed(ad, "Close"));
+        return;
+    }
     case Screen::None:
         if (now_ >= actAt_ && AnswerSkinOffer(stage)) return;
         if (hand_.IsDown() && !hand_.IsTapping()) hand_.Release();

@@ -123,7 +123,7 @@ public:
     const std::string& Stuck() const { return stuck_; }
 
 private:
-    enum class Screen { None, Home, Playing, Over, Reward, Loss, Rating };
+    enum class Screen { None, Home, Playing, Over, Reward, Loss, Rating, Ad };
     Screen Look(StageController* stage) const;
     void Act(Screen screen, StageController* stage, float dt);
     void TapButton(eng::Object* button);
@@ -141,6 +141,7 @@ private:
     eng::Ref<StageController> stage_;
     Screen screen_ = Screen::None;
     float now_ = 0;
+    float adSince_ = -1;  // when the full-screen ad now showing appeared
     float actAt_ = 0;      // when the next decision on this screen is due
     int tries_ = 0;        // decisions made on this screen
     long screenFrames_ = 0;

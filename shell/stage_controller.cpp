@@ -47,6 +47,7 @@ void StageController::Awake() {
     Instance = this;
     if (!noSkinOptions && SettingsStore().GetInt("SkinOX", 0) == 0 && skinOptions) {
         IsWaitingForSkinOptions = true;
+        eng::Log::Info("stage: the starting-skin offer");
         if (auto* ui = GameUIController::Instance())
             ui->ShowLevelBreak([this] { if (skinOptions) skinOptions->SetUpAndShow(); }, 0.2f, 0);
     }

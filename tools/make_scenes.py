@@ -215,7 +215,7 @@ game={"objects":[catalogue,
   {"name":"Levels","components":[{"type":"LevelController"}]},
   gameui, shop_ui, offer_ui, room, death,
   {"name":"Stage","id":"stage","components":[{"type":"StageController","levelLimit":3,"useSavedLevel":True,"noStartScreen":False,
-     "noSkinOptions":True,"dontShowNewDay":False,"sfxWin":"win","deathGround":"#deathGround","rewardRoom":"#rewardRoom",
+     "noSkinOptions":False,"dontShowNewDay":False,"sfxWin":"win","deathGround":"#deathGround","rewardRoom":"#rewardRoom",
      "uiReward":"#uiReward","skinOptions":"#skinOptions","numTotalGoals":1}]}]}
 json.dump(game,open(ROOT+'/content/scenes/Game.json','w'),indent=1)
 

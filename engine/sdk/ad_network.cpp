@@ -66,7 +66,7 @@ void LocalAdNetwork::SetSdkKey(const std::string& key) {
 
 void LocalAdNetwork::Initialize(std::function<void(const AdSdkConfiguration&)> ready) {
     if (sdkKey_.empty()) {
-        Log::Error("ad network: no SDK key, the mediation SDK does not start");
+        Log::Info("ad network: no SDK key (sdkKey in settings.json), the mediation SDK does not start");
         return;
     }
     initialized_ = true;
@@ -77,7 +77,7 @@ void LocalAdNetwork::Initialize(std::function<void(const AdSdkConfiguration&)> r
 
 void LocalAdNetwork::InitializeAppOpen(const std::string& appId, std::function<void()> ready) {
     if (appId.empty()) {
-        Log::Error("ad network: no application id, the app-open SDK does not start");
+        Log::Info("ad network: no application id (appOpenAppId in settings.json), the app-open SDK does not start");
         return;
     }
     appOpenInitialized_ = true;

@@ -39,14 +39,20 @@ std::string ReadFile(const std::string& path) {
 
 TEST(RecessCli, HeadlessRunReachesTheHomeScreenAndCountsLaunches) {
     std::string dir = game::testing::MakeTempDir();
-    for (int launch = 1; launch <= 2; ++launch) {
-        Result r = RunRecess("--headless --frames 120 --seed 4 --data-dir " + dir);
-        ASSERT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find("stage: level 1 (template 1, RedLight, season 0) on the home screen"), std::string::npos)
-            << r.output;
-    }
+    // The first launch offers a starting skin; once the auto-player has answered it, the next
+    // launch goes straight to the home screen.
+    Result first = RunRecess("--headless --frames 120 --seed 4 --data-dir " + dir);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("stage: the starting-skin offer"), std::string::npos) << first.output;
+    Result answered = RunRecess("--headless --bot --frames 200 --seed 4 --data-dir " + dir);
+    ASSERT_EQ(answered.exitCode, 0) << answered.output;
+    Result r = RunRecess("--headless --frames 120 --seed 4 --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("starting-skin offer"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("stage: level 1 (template 1, RedLight, season 0) on the home screen"), std::string::npos)
+        << r.output;
     std::string store = ReadFile(dir + "/store.json");
-    EXPECT_NE(store.find("\"AppOpenCount\": 2"), std::string::npos) << store;
+    EXPECT_NE(store.find("\"AppOpenCount\": 3"), std::string::npos) << store;
     EXPECT_NE(ReadFile(dir + "/recess.log").find("on the home screen"), std::string::npos);
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 }

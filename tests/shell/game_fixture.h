@@ -12,6 +12,7 @@
 #include "shell/data_controller.h"
 #include "shell/settings_store.h"
 #include "shell/stage_controller.h"
+#include "store/kv_store.h"
 
 namespace game::testing {
 
@@ -30,13 +31,23 @@ protected:
         std::string cmd = "rm -rf '" + dataDir + "'";
         (void)std::system(cmd.c_str());
     }
-    // Boots on the same data folder (a new launch of the game).
+    // Boots on the same data folder (a new launch of the game). Unless a test wants to see it, the
+    // starting-skin offer counts as answered by an earlier launch.
     void Launch(uint64_t seed = 7) {
+        if (skinOfferAnswered) AnswerSkinOfferEarlier();
         AppOptions o;
         o.headless = true;
         o.seed = seed;
         o.dataDir = dataDir;
         ASSERT_TRUE(Boot(o));
+    }
+    // As if an earlier launch had answered the starting-skin offer.
+    void AnswerSkinOfferEarlier() {
+        eng::KeyValueStore store;
+        if (store.Open(dataDir) && store.GetInt("SkinOX", 0) == 0) {
+            store.SetInt("SkinOX", 1);
+            store.Flush();
+        }
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) eng::GameWorld().Frame(1.0f / 60.0f);
@@ -66,6 +77,7 @@ protected:
         ToHomeScreen();
     }
     std::string dataDir;
+    bool skinOfferAnswered = true;
 };
 
 }  // namespace game::testing

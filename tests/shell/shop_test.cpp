@@ -266,35 +266,12 @@ TEST_F(ShopTest, ChoosingChangesTheWornItemOnlyWhenOwnedWithConfettiOnlyForSomet
     }
 }
 
-// The Game scene with the offer switched on, in a copy of the content folder.
+// A first launch: the offer shows.
 class SkinOfferTest : public ShopTest {
 protected:
-    void SetUp() override {
-        ShopTest::SetUp();
-        content = MakeTempDir();
-        std::string cmd = "cp -r '" RECESS_CONTENT_DIR "/.' '" + content + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(content + "/scenes/Game.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string scene = text.str();
-        size_t at = scene.find("\"noSkinOptions\": true");
-        ASSERT_NE(at, std::string::npos);
-        scene.replace(at, 21, "\"noSkinOptions\": false");
-        std::ofstream(content + "/scenes/Game.json") << scene;
-    }
-    void TearDown() override {
-        ShopTest::TearDown();
-        std::string cmd = "rm -rf '" + content + "'";
-        (void)std::system(cmd.c_str());
-    }
     void LaunchOffer() {
-        AppOptions o;
-        o.headless = true;
-        o.seed = 7;
-        o.dataDir = dataDir;
-        o.contentDir = content;
-        ASSERT_TRUE(Boot(o));
+        skinOfferAnswered = false;
+        Launch();
     }
     // The splash registers the real ad network; the stand-in replaces it once the offer is up.
     void ToOffer() {
@@ -303,7 +280,6 @@ protected:
     }
     SkinOptions* Offer() { return Stage() ? Stage()->skinOptions.Get() : nullptr; }
     bool OfferOpen() { return Offer() && Offer()->GetObject()->ActiveInHierarchy() && Offer()->selected->GetObject()->ActiveSelf(); }
-    std::string content;
 };
 
 TEST_F(SkinOfferTest, FirstRunOffersThreeSkinsAndAPaidChoiceIsWornAndUnlocked) {

@@ -157,6 +157,7 @@ TEST_F(StageFlowTest, StartingInTheGameSceneGoesThroughTheSplash) {
     o.headless = true;
     o.dataDir = dataDir;
     o.firstScene = "Game";
+    AnswerSkinOfferEarlier();
     ASSERT_TRUE(Boot(o));
     Frames(2);
     EXPECT_EQ(eng::GameWorld().ActiveSceneName(), "Splash");

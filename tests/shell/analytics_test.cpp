@@ -353,5 +353,38 @@ TEST(AnalyticsRun, BotRunLeavesLevelCheckpointAndCurrencyEvents) {
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// With ad units set, the same kind of run also leaves the ad funnel: loads, shows and rewards of
+// both formats, their attribution steps, and the revenue of each impression.
+TEST(AnalyticsRun, BotRunWithAdsLeavesTheAdFunnel) {
+    std::string dir = MakeTempDir();
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "/d'").c_str()), 0);
+    std::ofstream(dir + "/d/settings.json") << R"({"sdkKey":"test-key-0000","interstitialUnitId":"inter-test",
+        "rewardedUnitId":"rewarded-test","bannerUnitId":"banner-test","appOpenAppId":"app-test","appOpenUnitId":"aoa-test"})";
+    std::string cmd = std::string(RECESS_BIN) + " --headless --bot --levels 6 --seed 3 --data-dir '" + dir + "/d' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<eng::AnalyticsRecord> events;
+    EXPECT_EQ(eng::ReadAnalyticsLog(dir + "/d/analytics.jsonl", events), 0);
+    auto count = [&](const char* service, const char* name) {
+        int n = 0;
+        for (const auto& e : events) n += e.service == service && e.name == name;
+        return n;
+    };
+    for (const char* name : {"ad_inter_load", "ad_inter_show", "ads_reward_show", "ads_reward_complete", "ad_impression"})
+        EXPECT_GT(count("analytics", name), 0) << name;
+    for (const char* name : {"af_inters_ad_eligible", "af_inters_api_called", "af_inters_displayed",
+                             "af_rewarded_ad_eligible", "af_rewarded_api_called", "af_rewarded_ad_displayed"})
+        EXPECT_GT(count("attribution", name), 0) << name;
+    for (const auto& e : events) {
+        if (e.name == "ad_inter_show" || e.name == "ads_reward_show") {
+            EXPECT_TRUE(e.params.contains("placement")) << e.name;
+        } else if (e.service == "attribution") {
+            EXPECT_EQ(e.params.dump(), R"({"af_currency":"USD"})") << e.name;
+        } else if (e.name == "ad_impression") {
+            EXPECT_EQ(e.params.size(), 7u);
+        }
+    }
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 }  // namespace game::testing

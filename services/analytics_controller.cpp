@@ -1,6 +1,7 @@
 #include "services/analytics_controller.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "time/clock.h"
 #include "sdk/remote_settings_service.h"
 #include "services/operator_settings.h"
 #include "services/remote_settings.h"
@@ -129,6 +131,12 @@ void AnalyticsController::Start() {
 
 void AnalyticsController::Update() {
     if (!worker_.w) return;
+    // The worker's news is taken in on whole seconds of real time only: a local fetch is done in
+    // microseconds, so it lands at a fixed frame and a run with a given seed stays reproducible
+    // however the threads were scheduled.
+    double now = eng::GameClock().RealTime();
+    if (now < nextLook_) return;
+    nextLook_ = std::floor(now) + 1;
     worker_.w->Deliver();
     if (worker_.w->fetchDone.exchange(false, std::memory_order_acq_rel)) GetData();
 }

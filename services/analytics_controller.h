@@ -63,6 +63,7 @@ private:
     };
     void GetData();
     WorkerBox worker_;
+    double nextLook_ = 1;  // real seconds: when the worker's news is next taken in (first at 1 s)
 };
 
 }  // namespace game

@@ -20,10 +20,19 @@ void SkinOptions::Serialize(eng::Archive& a) {
     a("clacs", clacs);
 }
 
-std::vector<int> SkinOptions::PickSkins(int skins) {
+std::vector<int> SkinOptions::PickSkins(int skins, const std::function<bool(int)>& offerable) {
     int half = skins / 2;
-    int low = eng::Rng().Range(1, half);
-    int high = eng::Rng().Range(half, skins);
+    // From the drawn skin onward through its half [from, to), wrapping round.
+    auto within = [&](int drawn, int from, int to) {
+        if (!offerable || to <= from) return drawn;
+        for (int k = 0; k < to - from; ++k) {
+            int id = from + (drawn - from + k) % (to - from);
+            if (offerable(id)) return id;
+        }
+        return drawn;
+    };
+    int low = within(eng::Rng().Range(1, half), 1, half);
+    int high = within(eng::Rng().Range(half, skins), half, skins);
     return {0, low, high};
 }
 
@@ -34,7 +43,13 @@ CharacterLiveAssetController* SkinOptions::Preview(int slot) const {
 
 void SkinOptions::SetUpAndShow() {
     AssetController* cat = AssetController::Instance.Get();
-    skinIDs = PickSkins(cat ? static_cast<int>(cat->ListSkinItemData.size()) : 0);
+    // A skin that only a level unlocks is not offered: the level rule would show it locked again
+    // in the shop after the player paid a video for it.
+    skinIDs = PickSkins(cat ? static_cast<int>(cat->ListSkinItemData.size()) : 0, [cat](int id) {
+        for (const ShopItemData& item : cat->ListSkinItemData)
+            if (item.ID == id) return item.UnlockBy != UnlockConditions::Level;
+        return false;
+    });
     skinID = 0;
     starting_ = false;
     eng::Transform& t = GetObject()->GetTransform();

@@ -2,6 +2,7 @@
 // the starting skin for free and two random ones for a rewarded video. The stage waits while it
 // is open; once a choice is made it never opens again.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "core/archive.h"
@@ -31,8 +32,9 @@ public:
     CharacterLiveAssetController* Preview(int slot) const;
 
     // The offer's three skins for a catalogue of `skins`: 0, one from the lower half, one from
-    // the upper half (an empty half gives its lower bound).
-    static std::vector<int> PickSkins(int skins);
+    // the upper half (an empty half gives its lower bound). A drawn skin that `offerable` refuses
+    // gives way to the next one in its half that it takes (none: the drawn one stays).
+    static std::vector<int> PickSkins(int skins, const std::function<bool(int)>& offerable = {});
 
 private:
     bool starting_ = false;  // a choice was confirmed: later taps wait for the offer to close

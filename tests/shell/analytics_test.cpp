@@ -199,7 +199,7 @@ protected:
     std::vector<std::string> logged;
 };
 
-TEST_F(RemoteSettingsFlow, FetchedOnTheWorkerAppliedOnTheMainThreadTheFrameAfterActivation) {
+TEST_F(RemoteSettingsFlow, FetchedOnTheWorkerAppliedOnTheMainThreadAfterActivation) {
     Write("remote_settings.json", R"({"inter_ads_interval":45,"aoa_enable":true})");
     HoldFetches();
     Launch();
@@ -218,7 +218,8 @@ TEST_F(RemoteSettingsFlow, FetchedOnTheWorkerAppliedOnTheMainThreadTheFrameAfter
     while (!a->FetchDone() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     ASSERT_TRUE(a->FetchDone());
     EXPECT_EQ(RemoteSettings::AppliedCount(), 0) << "only the main thread applies";
-    Frames(1);
+    // Taken in at the next whole second of real time, so every run lands on the same frame.
+    ASSERT_TRUE(RunUntil([] { return RemoteSettings::AppliedCount() > 0; }, 61));
     EXPECT_EQ(RemoteSettings::AppliedCount(), 1);
     EXPECT_FALSE(a->FetchDone());
     EXPECT_EQ(RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, 20), 45);
@@ -272,7 +273,7 @@ TEST_F(RemoteSettingsFlow, FailedOrSkippedFetchesLeaveTheGameValues) {
         if (c.remote) Write("remote_settings.json", c.remote);
         Write("tuning.json", R"({"inter_ads_interval":12})");
         Launch();
-        Frames(30);
+        Frames(90);  // past the first whole second, when the worker's news is taken in
         EXPECT_EQ(RemoteSettings::AppliedCount(), c.applied);
         EXPECT_EQ(RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, 20), c.interval);
         EXPECT_EQ(RemoteSettings::GetBool(RemoteSettings::kAoaEnable, true), c.aoa);

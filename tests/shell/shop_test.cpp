@@ -331,6 +331,15 @@ TEST(SkinOfferPick, TheFreeSkinThenOneFromEachHalf) {
         EXPECT_GE(ids[2], 6);
         EXPECT_LT(ids[2], 12);
     }
+    // Skins a level unlocks are never offered when another in the half can be.
+    auto notByLevel = [](int id) { return id % 3 != 0; };
+    for (int i = 0; i < 50; ++i) {
+        std::vector<int> ids = SkinOptions::PickSkins(12, notByLevel);
+        EXPECT_TRUE(notByLevel(ids[1])) << ids[1];
+        EXPECT_TRUE(notByLevel(ids[2])) << ids[2];
+        EXPECT_LT(ids[1], 6);
+        EXPECT_GE(ids[2], 6);
+    }
 }
 
 }  // namespace

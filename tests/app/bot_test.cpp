@@ -23,13 +23,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct BinRun {
     int exitCode = -1;
     std::string out, err;

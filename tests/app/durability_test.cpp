@@ -25,13 +25,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Starts the bot on `dataDir` for `levels` results with its standard output in `outPath`; kills it
 // after `ms` milliseconds unless it ended first. True when it was killed.
 bool RunAndKill(const std::string& dataDir, const std::string& outPath, int seed, int ms, int levels = 40) {

@@ -30,13 +30,6 @@ Result RunRecess(const std::string& args) {
     return r;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(RecessCli, HeadlessRunReachesTheHomeScreenAndCountsLaunches) {
     std::string dir = game::testing::MakeTempDir();
     // The first launch offers a starting skin; once the auto-player has answered it, the next
@@ -51,9 +44,9 @@ TEST(RecessCli, HeadlessRunReachesTheHomeScreenAndCountsLaunches) {
     EXPECT_EQ(r.output.find("starting-skin offer"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("stage: level 1 (template 1, RedLight, season 0) on the home screen"), std::string::npos)
         << r.output;
-    std::string store = ReadFile(dir + "/store.json");
+    std::string store = game::testing::ReadAll(dir + "/store.json");
     EXPECT_NE(store.find("\"AppOpenCount\": 3"), std::string::npos) << store;
-    EXPECT_NE(ReadFile(dir + "/recess.log").find("on the home screen"), std::string::npos);
+    EXPECT_NE(game::testing::ReadAll(dir + "/recess.log").find("on the home screen"), std::string::npos);
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
@@ -72,7 +65,7 @@ TEST(RecessCli, HeadlessScreenshotIsAPictureOfTheHomeScreen) {
     std::string png = dir + "/home.png";
     Result r = RunRecess("--headless --frames 150 --size 270x480 --data-dir " + dir + " --screenshot " + png);
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::string bytes = ReadFile(png);
+    std::string bytes = game::testing::ReadAll(png);
     ASSERT_GT(bytes.size(), 2000u) << r.output;  // a flat or empty picture compresses to almost nothing
     EXPECT_EQ(bytes.substr(1, 3), "PNG");
     EXPECT_NE(r.output.find("screenshot: " + png + " (270x480)"), std::string::npos) << r.output;

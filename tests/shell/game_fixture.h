@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 
@@ -15,6 +17,14 @@
 #include "store/kv_store.h"
 
 namespace game::testing {
+
+// The whole file, or "" when it cannot be read.
+inline std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 inline std::string MakeTempDir() {
     char tmpl[] = "/tmp/recess-test-XXXXXX";

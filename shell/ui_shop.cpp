@@ -56,6 +56,7 @@ void ShopItem::Serialize(eng::Archive& a) {
     a("btnPurchaseCanvasGroup", btnPurchaseCanvasGroup);
     a("txtCost", txtCost);
     a("txtUnlockAtLevel", txtUnlockAtLevel);
+    a("txtName", txtName);
     a("itemType", type);  // "type" names the component in content
     a("shop", shop);
 }
@@ -94,6 +95,7 @@ void ShopItem::SetUp() {
         avatar->sprite = drawn ? item.AvatarSprite : "circle";
         avatar->color = drawn ? eng::Color{1, 1, 1, 1} : IconColour(item);
     }
+    if (txtName) txtName->text = item.UCDesc;
     int price = ShopPrice(item);
     bool unlocked = item.IsUnlocked(), reached = level >= item.LevelLimit;
     bool video = item.UnlockBy == UnlockConditions::VideoReward;
@@ -108,9 +110,11 @@ void ShopItem::SetUp() {
     }
     if (txtCost) txtCost->text = std::to_string(price);
     if (txtUnlockAtLevel) {
-        bool waiting = item.LevelLimit > 0 && !unlocked && level < item.LevelLimit;
+        // An item that a level unlocks names that level too, or its card would stand blank.
+        int at = item.LevelLimit > 0 ? item.LevelLimit : item.UnlockBy == UnlockConditions::Level ? item.UCTotal : 0;
+        bool waiting = at > 0 && !unlocked && level < at;
         ShowObject(txtUnlockAtLevel.Get(), waiting);
-        if (waiting) txtUnlockAtLevel->text = "UNLOCK AT\n<size=60>Lv." + std::to_string(item.LevelLimit) + "</size>";
+        if (waiting) txtUnlockAtLevel->text = "UNLOCK AT\n<size=60>Lv." + std::to_string(at) + "</size>";
     }
     bool afford = coins >= price;
     if (btnPurchaseCanvasGroup) {

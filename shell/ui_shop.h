@@ -39,6 +39,7 @@ public:
     eng::Ref<eng::CanvasGroup> btnPurchaseCanvasGroup;
     eng::Ref<eng::Text> txtCost;
     eng::Ref<eng::Text> txtUnlockAtLevel;
+    eng::Ref<eng::Text> txtName;  // the item's name from the catalogue
     ItemType type = ItemType::Skin;
     eng::Ref<Shop> shop;
     ShopItemData* Data = nullptr;  // the catalogue's entry; it outlives the card

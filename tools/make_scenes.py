@@ -151,9 +151,10 @@ def card_button(name,id_,color,icon,textId,textColor):
     return node(name,[rt((0.5,0),(0.5,0),(0,62),(250,92)),img("pill",color,True),group(1),{"type":"Button","pressedScale":0.95,"pressedColor":WHITE}],kids,id_=id_)
 shop_card=node("CardTemplate",[rt(size=(300,330)),img("rounded",CARD,True),{"type":"Button","pressedScale":0.97,"pressedColor":WHITE},
     {"type":"ShopItem","avatar":"#cardAvatar","btnWatchAds":"#cardVideo","btnUse":"#cardUse","select":"#cardSelect","txtUC":"#cardUC",
-     "btnPurchase":"#cardBuy","btnPurchaseCanvasGroup":"#cardBuy","txtCost":"#cardCost","txtUnlockAtLevel":"#cardLevel","shop":"#shop"}],[
+     "btnPurchase":"#cardBuy","btnPurchaseCanvasGroup":"#cardBuy","txtCost":"#cardCost","txtUnlockAtLevel":"#cardLevel","txtName":"#cardName","shop":"#shop"}],[
     node("Select",[stretch(),img("rounded",YELLOW)],[node("Inner",[rt((0,0),(1,1),(0,0),(-20,-20)),img("rounded",CARD)])],id_="cardSelect",active=False),
-    node("Avatar",[rt((0.5,1),(0.5,1),(0,-105),(150,150)),img("circle")],id_="cardAvatar"),
+    node("Avatar",[rt((0.5,1),(0.5,1),(0,-95),(130,130)),img("circle")],id_="cardAvatar"),
+    node("Name",[rt((0.5,1),(0.5,1),(0,-186),(290,46)),txt("",34,WHITE,outline=0)],id_="cardName"),
     node("UnlockAtLevel",[rt((0.5,0),(0.5,0),(0,62),(280,110)),txt("",38,WHITE,outline=0,lineSpacing=0.9)],id_="cardLevel",active=False),
     card_button("Buy","cardBuy",YELLOW,"coin","cardCost",DARK),
     card_button("Video","cardVideo",GREEN,"video","cardUC",WHITE),

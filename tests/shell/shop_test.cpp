@@ -104,6 +104,7 @@ TEST_F(ShopTest, CardsFollowTheUnlockRuleTheLevelAndTheCoins) {
         {"video only", UnlockConditions::VideoReward, 3, 0, 1, 0, 1, 9999, false, true, true, "3", "2", false},
         {"level not reached", UnlockConditions::Coin, 500, 0, 0, 10, 7, 9999, false, false, true, "500", nullptr, true},
         {"level reached", UnlockConditions::Coin, 500, 0, 0, 10, 10, 9999, true, false, true, "500", nullptr, false},
+        {"unlocked by level 10, at 7", UnlockConditions::Level, 10, 0, 0, 0, 7, 9999, false, false, true, "10", nullptr, true},
     };
     ShopItemData* item = Item(ItemType::Skin, 1);
     ShopItem* card = Card(ItemType::Skin, 1);

@@ -16,12 +16,9 @@ using eng::Vec3;
 
 namespace {
 
-eng::Object* FindDeep(eng::Transform& t, const std::string& name) {
-    for (eng::Transform* c : t.Children()) {
-        if (c->GetObject()->name == name) return c->GetObject();
-        if (eng::Object* found = FindDeep(*c, name)) return found;
-    }
-    return nullptr;
+eng::Object* FindDeep(eng::Transform& t, const char* name) {
+    eng::Transform* found = t.FindInDescendants(name);
+    return found ? found->GetObject() : nullptr;
 }
 
 void SetShown(const eng::Ref<eng::Object>& o, bool shown) {
@@ -80,7 +77,6 @@ void Guard::SetUp(bool /*withSkin*/) {
 
 void Guard::ShootTarget(HyperCharacter* t) {
     target = t;
-    shotTarget_ = t;
     CharAnimController* front = Anim();
     if (usingPistol) {
         int hand = eng::Rng().Range(0, 2);  // 0 left, 1 right
@@ -105,15 +101,14 @@ void Guard::OnAnimCallback(int state) {
 }
 
 void Guard::Fire() {
-    HyperCharacter* victim = shotTarget_.Get();
+    HyperCharacter* victim = target.Get();
     if (!victim || !bullet || !muzzle || !GetObject()) return;
     Bullet* b = SpawnShot(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
     if (!b) return;
     Vec3 aim = victim->HitPoint ? victim->HitPoint->GetTransform().Position() : victim->GetTransform().Position();
     // Bullets tell characters apart by the character component's instance id.
     b->Activate(aim, nullptr, victim->GetInstanceID());
-    if (const eng::AudioClip* clip = sfxShot.Get())
-        if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(clip);
+    PlaySfx(sfxShot.Get());
     // A running target can slip past the bullet itself: whoever is still in play when the flight
     // time is up falls anyway, and whoever made it over the line or died meanwhile is left alone.
     Invoke("Strike", b->GetArriveTime(aim), [who = eng::Ref<HyperCharacter>(victim)] {

@@ -36,8 +36,6 @@ private:
     eng::Object* Model();
     void FindGuns();
     void Fire();
-
-    eng::Ref<HyperCharacter> shotTarget_;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ void Bomb::Boom() {
     if (eBoom) eBoom->Play();
     if (mesh && mesh->GetObject()) mesh->GetObject()->SetActive(false);
     if (col) col->SetEnabled(false);
-    if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(sfxBoom.Get(), 1, false, 1, 1);
+    PlaySfx(sfxBoom.Get());
 }
 
 void Obstacle::Serialize(eng::Archive& a) {

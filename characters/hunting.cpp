@@ -18,16 +18,6 @@ using eng::Vec3;
 
 namespace {
 
-SingleLevelController* CurrentLevel() {
-    LevelController* lc = LevelController::Instance();
-    return lc ? lc->Level.Get() : nullptr;
-}
-
-void PlaySfx(const eng::AudioClip* clip, float distance = 1) {
-    if (!clip) return;
-    if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(clip, 1, false, 1, distance);
-}
-
 bool IsUnder(const eng::Transform* t, const eng::Object* root) {
     for (; t; t = t->Parent())
         if (t->GetObject() == root) return true;
@@ -136,7 +126,7 @@ void Huggy::Serialize(eng::Archive& a) {
 
 void Huggy::SetUp(bool withSkin) {
     HyperCharacter::SetUp(withSkin);
-    SingleLevelController* level = CurrentLevel();
+    SingleLevelController* level = LevelController::Current();
     // Set up again on the same level, it keeps the one subscription it has.
     if (!level || listeningTo_ == level) return;
     listeningTo_ = level;
@@ -160,7 +150,7 @@ void Huggy::Hear(HyperCharacter* c) {
 
 void Huggy::MoveToRandomPos() {
     if (CurrentState == CharacterState::Stunned || CurrentState == CharacterState::Die || IsStageOver()) return;
-    SingleLevelController* level = CurrentLevel();
+    SingleLevelController* level = LevelController::Current();
     eng::Vec4 b = level ? level->Bounds : eng::Vec4{};
     movePos = {eng::Rng().Range(b.x, b.z), GetTransform().Position().y, eng::Rng().Range(b.y, b.w)};
     MoveToPos(movePos);

@@ -173,8 +173,7 @@ eng::Co HyperCharacter::CoRelease(float delay) {
         co_return;
     CurrentState = CharacterState::Idle;
     moveDirection = {};
-    LevelController* lc = LevelController::Instance();
-    SingleLevelController* level = lc ? lc->Level.Get() : nullptr;
+    SingleLevelController* level = LevelController::Current();
     // Red light and the party match freeze a released runner in a pose the referee can judge.
     if (level && (level->GameType == Game::RedLight || level->GameType == Game::PartyMatch)) {
         if (CharAnimController* front = Anim()) front->TriggerAnim("pause" + std::to_string(eng::Rng().RangeInclusive(0, 6)), 1);
@@ -230,8 +229,7 @@ void HyperCharacter::MoveToPos(Vec3 v) {
     if (CurrentState == CharacterState::Move) return;
     CurrentState = CharacterState::Move;
     PlayAnimState(CharacterAnimationState::Run, 1, 0, 0);
-    LevelController* lc = LevelController::Instance();
-    if (lc && lc->Level) lc->Level->PlaySound(nullptr, this);
+    if (SingleLevelController* level = LevelController::Current()) level->PlaySound(nullptr, this);
     if (eStep) eStep->Play();
 }
 

@@ -30,20 +30,10 @@ namespace {
 
 bool IsOut(const HyperCharacter* c) { return !c || c->CurrentState == CharacterState::Die; }
 
-void PlaySfx(const eng::AudioClip* clip, float pitch = 1, float distance = 1) {
-    if (!clip) return;
-    if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(clip, pitch, false, 1, distance);
-}
-
-SingleLevelController* CurrentLevel() {
-    LevelController* lc = LevelController::Instance();
-    return lc ? lc->Level.Get() : nullptr;
-}
-
 // The stage ends the level lost, and the level stops its own play.
 void EndLevelLost() {
     if (StageController* stage = StageController::Instance.Get()) stage->End(false);
-    if (SingleLevelController* level = CurrentLevel()) level->StopLevel();
+    if (SingleLevelController* level = LevelController::Current()) level->StopLevel();
 }
 
 }  // namespace
@@ -76,7 +66,7 @@ void HyperCharacter::MoveToRandomPos() {
     float theta = eng::Rng().Range(0.0f, 2 * eng::kPi);
     movePos = GetTransform().Position() + Vec3{std::sin(theta), 0, std::cos(theta)} * moveRadius;
     MoveToPos(movePos);
-    if (SingleLevelController* level = CurrentLevel()) level->PlaySound(nullptr, this);
+    if (SingleLevelController* level = LevelController::Current()) level->PlaySound(nullptr, this);
     if (eStep) eStep->Play();
 }
 
@@ -397,7 +387,7 @@ void HyperCharacter::OnEnterTrigger(eng::Collider& other) {
         });
         if (Type == CharacterType::Player) {
             if (StageController* stage = StageController::Instance.Get()) stage->End(true);
-            if (SingleLevelController* level = CurrentLevel()) level->StopLevel();
+            if (SingleLevelController* level = LevelController::Current()) level->StopLevel();
         }
         return;
     }

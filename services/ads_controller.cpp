@@ -167,6 +167,12 @@ eng::LocalAdNetwork* AdNetworkHost::Network() {
     return h ? h->parts_.network.get() : nullptr;
 }
 
+eng::Object* AdNetworkHost::ShownFullScreenAd() {
+    AdNetworkHost* host = Instance.Get();
+    eng::Object* full = host && host->parts_.screens ? host->parts_.screens->full.Get() : nullptr;
+    return full && full->ActiveInHierarchy() ? full : nullptr;
+}
+
 void AdNetworkHost::Awake() {
     if (Instance && Instance.Get() != this) return;  // a second splash load brings a copy that is about to go
     Instance = this;

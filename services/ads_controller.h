@@ -23,6 +23,8 @@ public:
     static inline eng::Ref<AdNetworkHost> Instance;
     // The network of the running host, or nullptr.
     static eng::LocalAdNetwork* Network();
+    // The full-screen ad showing now (its close button is the child "Close"), or nullptr.
+    static eng::Object* ShownFullScreenAd();
 
     void Awake() override;
     void Update() override;

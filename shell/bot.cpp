@@ -9,6 +9,7 @@
 #include "core/object.h"
 #include "core/world.h"
 #include "minigames/course/red_light.h"
+#include "services/ads_controller.h"
 #include "services/operator_settings.h"
 #include "shell/data_controller.h"
 #include "shell/game_ui_controller.h"
@@ -55,11 +56,9 @@ bool IsInside(const eng::Object* o, const eng::Object* root) {
 }
 
 eng::Object* FindNamed(eng::Object* root, const char* name) {
-    if (!root) return nullptr;
-    if (root->name == name) return root;
-    for (eng::Transform* ch : root->GetTransform().Children())
-        if (eng::Object* hit = FindNamed(ch->GetObject(), name)) return hit;
-    return nullptr;
+    if (!root || root->name == name) return root;
+    eng::Transform* found = root->GetTransform().FindInDescendants(name);
+    return found ? found->GetObject() : nullptr;
 }
 
 bool Shown(const eng::CanvasGroup* g) {
@@ -394,15 +393,8 @@ bool Bot::TakeResult(BotResult& out) {
     return true;
 }
 
-// The full-screen ad over everything, when one shows.
-eng::Object* ShownAd() {
-    eng::Object* overlay = eng::GameWorld().Find("AdOverlay");
-    eng::Object* ad = overlay ? FindNamed(overlay, "FullScreen") : nullptr;
-    return ad && ad->ActiveInHierarchy() ? ad : nullptr;
-}
-
 Bot::Screen Bot::Look(StageController* stage) const {
-    if (ShownAd()) return Screen::Ad;
+    if (AdNetworkHost::ShownFullScreenAd()) return Screen::Ad;
     GameUIController* ui = GameUIController::Instance();
     if (!stage || !ui) return Screen::None;
     if (UIRateUs* rate = ui->rateUI.Get(); rate && Shown(rate->canvas.Get())) return Screen::Rating;
@@ -545,7 +537,7 @@ void Bot::Act(Screen screen, StageController* stage, float dt) {
         // Watched to the end like a player who wants the reward, then closed.
         if (adSince_ < 0) adSince_ = now_;
         if (now_ - adSince_ >= Operator().testRewardedLength + mind_.Reaction())
-            if (eng::Object* ad = ShownAd()) TapButton(FindNamed(ad, "Close"));
+            if (eng::Object* ad = AdNetworkHost::ShownFullScreenAd()) TapButton(FindNamed(ad, "Close"));
         return;
     }
     case Screen::None:

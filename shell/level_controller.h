@@ -23,6 +23,11 @@ public:
     int LoadLevel(int level, int levelLimit, bool forcedChange);
     void SetUpLevel();
     static int TemplateIndex(int level, int levelLimit);
+    // The level being played, or nullptr.
+    static SingleLevelController* Current() {
+        LevelController* lc = Instance();
+        return lc ? lc->Level.Get() : nullptr;
+    }
 };
 
 }  // namespace game

@@ -26,6 +26,11 @@ void Haptic(eng::HapticKind kind) {
     if (GlobalController::IsHapticOn) eng::GetHaptics().Pulse(kind);
 }
 
+void PlaySfx(const eng::AudioClip* clip, float pitch, float distance) {
+    if (!clip) return;
+    if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(clip, pitch, false, 1, distance);
+}
+
 SoundController::~SoundController() {
     if (!owner_) return;
     for (auto* s : efxSources) GameAudio().DestroySource(s);

@@ -19,6 +19,8 @@ void SetGameAudio(eng::AudioSystem* system);
 
 // Fires a haptic pulse on the device, unless the player switched haptics off.
 void Haptic(eng::HapticKind kind);
+// Plays `clip` once on a pooled effect source; nothing without a clip or a sound controller.
+void PlaySfx(const eng::AudioClip* clip, float pitch = 1, float distance = 1);
 
 class SoundController : public eng::Behaviour<SoundController> {
 public:

@@ -7,6 +7,14 @@ namespace eng {
 
 // ---- Transform ----
 
+Transform* Transform::FindInDescendants(std::string_view name) const {
+    for (Transform* ch : children_) {
+        if (ch->object_->name == name) return ch;
+        if (Transform* found = ch->FindInDescendants(name)) return found;
+    }
+    return nullptr;
+}
+
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
     while (!path.empty()) {

@@ -32,6 +32,8 @@ public:
     Transform* Child(int i) const { return children_[static_cast<size_t>(i)]; }
     // Finds a descendant by a '/'-separated path of names ("head/muzzle"); nullptr when absent.
     Transform* Find(std::string_view path) const;
+    // The first object below this one, at any depth (depth first, in child order), named `name`.
+    Transform* FindInDescendants(std::string_view name) const;
 
     // keepWorld true keeps the world pose; false keeps the local values.
     void SetParent(Transform* parent, bool keepWorld = true);

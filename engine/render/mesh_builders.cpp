@@ -23,6 +23,18 @@ struct Out {
         if (Dot(face, outward) < 0) std::swap(b, c);
         m.indices.insert(m.indices.end(), {a, b, c});
     }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, Vec3 outward) {
+        Tri(a, b, c, outward);
+        Tri(a, c, d, outward);
+    }
+    // A flat rectangle centred on `c`, spanning ±du and ±dv, with uvs 0..1 along du and dv.
+    void Rect(Vec3 c, Vec3 du, Vec3 dv, Vec3 n) {
+        uint32_t a = Vertex(c - du - dv, n, {0, 0});
+        uint32_t b = Vertex(c + du - dv, n, {1, 0});
+        uint32_t cc = Vertex(c + du + dv, n, {1, 1});
+        uint32_t d = Vertex(c - du + dv, n, {0, 1});
+        Quad(a, b, cc, d, n);
+    }
     void FlatTri(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc, Vec3 outward) {
         Vec3 face = Cross(b - a, c - a);
         if (face.SqrLength() < 1e-14f) return;
@@ -68,8 +80,7 @@ void Revolve(Out& out, const std::vector<ProfilePoint>& profile, int segments, b
                 uint32_t a = base + static_cast<uint32_t>(i) * stride + static_cast<uint32_t>(j);
                 uint32_t b = a + 1, c = a + stride + 1, d = a + stride;
                 Vec3 hint = out.m.normals[a] + out.m.normals[b] + out.m.normals[c] + out.m.normals[d];
-                out.Tri(a, b, c, hint);
-                out.Tri(a, c, d, hint);
+                out.Quad(a, b, c, d, hint);
             }
         return;
     }
@@ -124,13 +135,7 @@ Mesh BuildBox(const BoxSettings& s) {
     };
     for (const auto& f : faces) {
         Vec3 n = f[0], u = f[1], v = f[2];
-        Vec3 c = Scale(n, h), du = Scale(u, h), dv = Scale(v, h);
-        uint32_t a = out.Vertex(c - du - dv, n, {0, 0});
-        uint32_t b = out.Vertex(c + du - dv, n, {1, 0});
-        uint32_t cc = out.Vertex(c + du + dv, n, {1, 1});
-        uint32_t d = out.Vertex(c - du + dv, n, {0, 1});
-        out.Tri(a, b, cc, n);
-        out.Tri(a, cc, d, n);
+        out.Rect(Scale(n, h), Scale(u, h), Scale(v, h), n);
     }
     return m;
 }
@@ -215,14 +220,7 @@ Mesh BuildQuad(const QuadSettings& s) {
     Mesh m;
     m.name = "Quad";
     Out out{m};
-    Vec3 n{0, 0, -1};
-    float hx = s.size.x * 0.5f, hy = s.size.y * 0.5f;
-    uint32_t a = out.Vertex({-hx, -hy, 0}, n, {0, 0});
-    uint32_t b = out.Vertex({hx, -hy, 0}, n, {1, 0});
-    uint32_t c = out.Vertex({hx, hy, 0}, n, {1, 1});
-    uint32_t d = out.Vertex({-hx, hy, 0}, n, {0, 1});
-    out.Tri(a, b, c, n);
-    out.Tri(a, c, d, n);
+    out.Rect({}, {s.size.x * 0.5f, 0, 0}, {0, s.size.y * 0.5f, 0}, {0, 0, -1});
     return m;
 }
 

@@ -9,8 +9,9 @@ void AnalyticsLog::Open(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     path_ = path;
     if (path.empty()) return;
-    std::string existing;
-    if (FileIO::ReadFile(path, existing) == FileIO::ReadStatus::Ok && !existing.empty() && existing.back() != '\n')
+    // A line cut short by a kill is ended, so the next event starts on a line of its own.
+    std::string last;
+    if (FileIO::ReadTail(path, 1, last) == FileIO::ReadStatus::Ok && !last.empty() && last.back() != '\n')
         FileIO::AppendLine(path, "");
 }
 

@@ -99,6 +99,36 @@ ReadStatus ReadFile(const std::string& path, std::string& out) {
     return ReadStatus::Ok;
 }
 
+ReadStatus ReadTail(const std::string& path, size_t bytes, std::string& out) {
+    out.clear();
+    int fd = OpenRetry(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return ReadStatus::Failed;
+    }
+    struct stat st;
+    off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    off_t from = size > static_cast<off_t>(bytes) ? size - static_cast<off_t>(bytes) : 0;
+    out.resize(static_cast<size_t>(size - from));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::pread(fd, out.data() + got, out.size() - got, from + static_cast<off_t>(got));
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Log::Error("file: cannot read %s: %s", path.c_str(), std::strerror(errno));
+            ::close(fd);
+            out.clear();
+            return ReadStatus::Failed;
+        }
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    ::close(fd);
+    return ReadStatus::Ok;
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
     const std::string tmp = path + ".tmp";
     // O_TRUNC reuses a temporary left by an earlier crash instead of failing on it.

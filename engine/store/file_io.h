@@ -12,6 +12,9 @@ enum class ReadStatus { Ok, Missing, Failed };
 // Reads the whole file into `out`. Missing is not logged: an absent file is a normal first run.
 ReadStatus ReadFile(const std::string& path, std::string& out);
 
+// Reads at most the last `bytes` bytes of the file into `out` (the whole file when it is shorter).
+ReadStatus ReadTail(const std::string& path, size_t bytes, std::string& out);
+
 // Replaces `path` so that a crash at any moment leaves either the old or the new content whole:
 // writes `path` + ".tmp" in the same folder, syncs it, renames it over `path`, syncs the folder.
 // On failure the old file is untouched and no temporary file is left behind.

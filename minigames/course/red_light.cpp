@@ -52,10 +52,6 @@ void PlayMusic(const eng::AudioClip* clip) {
     if (clip && SoundController::Instance) SoundController::Instance->PlayMusic(clip, false, 1);
 }
 
-void PlaySfx(const eng::AudioClip* clip) {
-    if (clip && SoundController::Instance) SoundController::Instance->PlaySingle(clip);
-}
-
 }  // namespace
 
 // ---- Doll
@@ -147,8 +143,7 @@ void Doll::Shoot(HyperCharacter* target) {
                HyperCharacter* c = who.Get();
                if (!self || !InPlay(c)) return;
                SingleLevelController* owner = self->level.Get();
-               if (!owner)
-                   if (LevelController* lc = LevelController::Instance()) owner = lc->Level.Get();
+               if (!owner) owner = LevelController::Current();
                if (owner && owner->IsLevelReady) c->GetHit({}, true);
            });
 }
@@ -617,9 +612,9 @@ void UIRedLight::HideRevivalOption() {
 void UIRedLight::ReleaseStick() {
     if (joystick) joystick->PointerUp({});
     StageController* stage = StageController::Instance.Get();
-    LevelController* lc = LevelController::Instance();
+    SingleLevelController* level = LevelController::Current();
     if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return;
-    if (!lc || !lc->Level || !lc->Level->IsLevelReady) return;
+    if (!level || !level->IsLevelReady) return;
     stage->MainCharacter->OnRelease(0);
 }
 

@@ -16,13 +16,7 @@
 namespace game {
 namespace {
 
-eng::Transform* FindDeep(eng::Transform* t, const std::string& name) {
-    for (eng::Transform* c : t->Children()) {
-        if (c->GetObject()->name == name) return c;
-        if (eng::Transform* f = FindDeep(c, name)) return f;
-    }
-    return nullptr;
-}
+eng::Transform* FindDeep(eng::Transform* t, const std::string& name) { return t->FindInDescendants(name); }
 
 float QuatDot(eng::Quat a, eng::Quat b) { return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w); }
 

@@ -16,6 +16,8 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # emscripten's libc++ has only <experimental/coroutine> (time/coro_shim.h), and its clang says so
 # at every coroutine.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# EM_ASM blocks name their arguments $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 
 # Header-only system packages reach em++ through a folder of links of their own: /usr/include on
 # its search path would put the desktop's C library in front of emscripten's.
@@ -72,6 +74,7 @@ function(recess_web_page)
     -lopenal -lidbfs.js
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sMINIFY_HTML=0
+    -sEXPORTED_RUNTIME_METHODS=ccall
     --shell-file ${shell}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@${RECESS_WEB_CONTENT}"
     "SHELL:--exclude-file *.cpp" "SHELL:--exclude-file *.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/worker.h"
 #include "time/clock.h"
 #include "sdk/remote_settings_service.h"
 #include "services/operator_settings.h"
@@ -125,7 +126,7 @@ void AnalyticsController::Start() {
     // phone's does, so the main path never waits on it.
     DependencyStatus reported = op.analyticsAvailable ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
     Worker* raw = w.get();
-    w->dependencyCheck = std::thread([raw, reported] { raw->OnDependencies(reported); });
+    w->dependencyCheck = eng::StartWorker([raw, reported] { raw->OnDependencies(reported); });
     worker_.w = std::move(w);
 }
 

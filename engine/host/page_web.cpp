@@ -5,8 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/log.h"
+#include "ui/ui_system.h"
 
 namespace eng {
 
@@ -74,13 +78,46 @@ struct Page::Events {
         double now = emscripten_get_now();
         float dt = self->lastFrameMs_ > 0 ? static_cast<float>((now - self->lastFrameMs_) / 1000.0) : 1.0f / 60.0f;
         self->lastFrameMs_ = now;
+        ++self->frames_;
         self->MatchCanvasToScreen();
         if (self->frame_ && !self->frame_(dt)) {
             emscripten_cancel_main_loop();
             Log::Info("page: the game loop has ended");
         }
+        self->Clock(emscripten_get_now());
     }
 };
+
+// Milliseconds since the page was opened to the first frame and to the first frame a player can
+// tap something in; the page keeps them as Module.pageTimes.
+void Page::Clock(double nowMs) {
+    if (interactiveMs_ >= 0) return;
+    if (firstFrameMs_ < 0) {
+        firstFrameMs_ = nowMs;
+        Log::Info("page: first frame after %.0f ms", nowMs);
+    }
+    for (const UiSystem::ShownElement& e : Ui().Shown()) {
+        if (!e.tappable) continue;
+        interactiveMs_ = nowMs;
+        Log::Info("page: interactive after %.0f ms (the first frame that takes a tap)", nowMs);
+        break;
+    }
+    EM_ASM({ Module.pageTimes = ({firstFrame: $0, interactive: $1 >= 0 ? $1 : null}); }, firstFrameMs_, interactiveMs_);
+}
+
+std::string Page::DescribeScreen() const {
+    double toCss = width_ > 0 && cssWidth_ > 0 ? cssWidth_ / width_ : 1;
+    nlohmann::json elements = nlohmann::json::array();
+    for (const UiSystem::ShownElement& e : Ui().Shown()) {
+        auto round = [](double v) { return std::round(v * 10) / 10; };
+        elements.push_back({{"name", e.name}, {"text", e.text}, {"tappable", e.tappable}, {"button", e.button},
+                            {"x", round(e.centre.x * toCss)}, {"y", round(e.centre.y * toCss)},
+                            {"w", round(e.size.x * toCss)}, {"h", round(e.size.y * toCss)},
+                            {"alpha", round(e.alpha * 100) / 100}});
+    }
+    return nlohmann::json{{"frame", frames_}, {"width", cssWidth_}, {"height", cssHeight_}, {"elements", std::move(elements)}}
+        .dump();
+}
 
 Page::~Page() {
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
@@ -183,7 +220,12 @@ void Page::ReleaseAll() {
     }
 }
 
+namespace {
+Page* gShown = nullptr;
+}
+
 void Page::Run(std::function<bool(float dt)> frame) {
+    gShown = this;
     frame_ = std::move(frame);
     lastFrameMs_ = 0;
     // Frames follow the browser's animation frames (the display's rate, paused with the page).
@@ -192,3 +234,10 @@ void Page::Run(std::function<bool(float dt)> frame) {
 }
 
 }  // namespace eng
+
+// The screen as JSON for the page's scripts and tests: window.recessScreen() in the shell.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* recess_screen() {
+    static std::string text;
+    text = eng::gShown ? eng::gShown->DescribeScreen() : "{}";
+    return text.c_str();
+}

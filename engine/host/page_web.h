@@ -12,7 +12,7 @@ namespace eng {
 
 struct PageSettings {
     std::string canvas = "#canvas";  // CSS selector of the canvas the page shell provides
-    bool antialias = true;           // asked of the browser, which may refuse
+    bool antialias = true;            // asked of the browser, which may refuse
     float maxPixelRatio = 3;         // device pixels per CSS pixel, at most (>= 1); caps the fill cost
 };
 
@@ -40,6 +40,11 @@ public:
     // stack stays valid, since that stack is abandoned, not unwound.
     [[noreturn]] void Run(std::function<bool(float dt)> frame);
 
+    // The last layout's shown elements (UiSystem::Shown) as JSON, in CSS pixels from the canvas's
+    // top left: {"frame" (frames run so far), "width", "height", "elements": [{"name", "text",
+    // "tappable", "button", "x", "y", "w", "h", "alpha"}]}.
+    std::string DescribeScreen() const;
+
     static constexpr int kMaxFingers = 10;
 
 private:
@@ -49,6 +54,7 @@ private:
     int FingerFor(long id, bool claim);  // -1: none free, or an id never seen going down
     void Send(PointerPhase phase, Vec2 pixels, long id, bool claim);
     void ReleaseAll();
+    void Clock(double nowMs);
 
     PageSettings settings_;
     int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
@@ -61,6 +67,8 @@ private:
     bool hidden_ = false;
     std::function<bool(float)> frame_;
     double lastFrameMs_ = 0;
+    double firstFrameMs_ = -1, interactiveMs_ = -1;
+    long frames_ = 0;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "core/worker.h"
 #include "store/file_io.h"
 
 namespace eng {
@@ -44,7 +45,7 @@ void RemoteSettingsService::FetchAsync(double cacheSeconds, std::function<void(F
         if (done) done(FetchTaskEnd::Completed);
         return;
     }
-    worker_ = std::thread([this, done = std::move(done)] {
+    worker_ = StartWorker([this, done = std::move(done)] {
         if (settings_.workerGate) settings_.workerGate();
         FetchTaskEnd end = FetchTaskEnd::Completed;
         if (cancel_) {

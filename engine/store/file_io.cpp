@@ -9,6 +9,10 @@
 
 #include "core/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace eng::FileIO {
 namespace {
 
@@ -154,6 +158,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
         ::unlink(tmp.c_str());
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory until the page copies them to the browser's storage; a
+    // whole-file write is a save, so it asks for that copy now rather than at the next round.
+    EM_ASM({ if (Module.onFileWritten) Module.onFileWritten(); });
+#endif
     return SyncFolderOf(path);
 }
 

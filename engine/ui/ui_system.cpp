@@ -1,6 +1,7 @@
 #include "ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/atlas.h"
 #include "ui/button.h"
@@ -297,6 +298,34 @@ int UiSystem::HitNode(Vec2 pixel) const {
         if (n.local.Contains(n.toLocal.Apply(pixel))) return static_cast<int>(i);
     }
     return -1;
+}
+
+std::vector<UiSystem::ShownElement> UiSystem::Shown() const {
+    std::vector<ShownElement> shown;
+    for (const Node& n : nodes_) {
+        if (!IsAlive(n.id)) continue;
+        const Text* text = n.text && IsAlive(n.textId) ? n.text : nullptr;
+        const Image* image = n.image && IsAlive(n.imageId) ? n.image : nullptr;
+        if (!text && !image && !n.target) continue;
+        float alpha = n.alpha * (text ? text->color.a : image ? image->color.a : 1.0f);
+        if (alpha <= 0.01f && !n.target) continue;
+        ShownElement e;
+        e.name = n.object->name;
+        if (text) e.text = text->text;
+        Vec2 a = n.toScreen.Apply({n.local.x, n.local.y});
+        Vec2 b = n.toScreen.Apply({n.local.x + n.local.width, n.local.y + n.local.height});
+        e.centre = n.toScreen.Apply(n.local.Center());
+        e.size = {std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+        if (n.target) {
+            int hit = HitNode(e.centre);
+            for (Object* o = hit < 0 ? nullptr : nodes_[static_cast<size_t>(hit)].object; o && !e.tappable; o = o->Parent())
+                e.tappable = o == n.object;
+        }
+        e.button = n.button && IsAlive(n.buttonId) && n.interactable && n.button->interactable && e.tappable;
+        e.alpha = alpha;
+        shown.push_back(std::move(e));
+    }
+    return shown;
 }
 
 Object* UiSystem::Raycast(Vec2 pixel) const {

@@ -7,6 +7,7 @@
 //   Ui().Pointer(PointerPhase::Down, {x, y}, finger);  // from the input pump
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/world.h"
@@ -61,6 +62,19 @@ public:
 
     // Elements placed by the last layout.
     size_t ElementCount() const { return nodes_.size(); }
+
+    // What the last layout put on the screen, as a player sees it: each element that draws or
+    // takes touches and is not faded out, in drawing order, in screen pixels. For tools and tests
+    // that read the screen and tap on it.
+    struct ShownElement {
+        std::string name;     // the object's name
+        std::string text;     // what it reads, for a text
+        bool tappable = false;  // a tap at its centre reaches it (or something under it)
+        bool button = false;    // it is a button that can be pressed now
+        Vec2 centre, size;
+        float alpha = 1;        // faded by its groups and its own colour
+    };
+    std::vector<ShownElement> Shown() const;
 
 private:
     struct Node {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,40 @@ TEST_F(UiTest, TopmostTakesTheTouchGroupsBlockOrPass) {
 
     Tap({20, 20});  // nothing there: the 3D world gets it
     EXPECT_EQ(worldTaps, (std::vector<std::string>{"down", "up"}));
+}
+
+// The screen as a player reads it: a labelled button, a faded text, a covered button.
+TEST_F(UiTest, ShownListsWhatCanBeSeenAndTapped) {
+    RectTransform* playRt = Box("Play", {0, -300}, {300, 100});
+    playRt->GetObject()->AddComponent<Image>();
+    playRt->GetObject()->AddComponent<Button>();
+    RectTransform* labelRt = Element("Label", &playRt->GetTransform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    labelRt->GetObject()->AddComponent<Text>()->text = "PLAY";
+    Text* hint = Box("Hint", {0, 300}, {300, 100})->GetObject()->AddComponent<Text>();
+    hint->text = "gone";
+    hint->color.a = 0;
+    RectTransform* underRt = Box("Under", {0, 0}, {100, 100});
+    underRt->GetObject()->AddComponent<Image>();
+    underRt->GetObject()->AddComponent<Button>();
+    Box("Cover", {0, 0}, {200, 200})->GetObject()->AddComponent<Image>();
+    ui.Layout(1080, 1920);
+
+    std::map<std::string, UiSystem::ShownElement> seen;
+    for (auto& e : ui.Shown()) seen[e.name] = e;
+    ASSERT_TRUE(seen.count("Play") && seen.count("Label") && seen.count("Under"));
+    EXPECT_FALSE(seen.count("Hint"));  // faded out
+    const auto& play = seen["Play"];
+    EXPECT_TRUE(play.button && play.tappable);
+    EXPECT_NEAR(play.centre.y, 960 + 300 * ui.ScaleFactor(), 0.5f);  // screen pixels, y down
+    EXPECT_NEAR(play.size.x, 300 * ui.ScaleFactor(), 0.5f);
+    EXPECT_EQ(seen["Label"].text, "PLAY");
+    EXPECT_FALSE(seen["Under"].tappable);  // the cover takes a tap at its centre
+    EXPECT_FALSE(seen["Under"].button);
+
+    playRt->GetObject()->GetComponent<Button>()->interactable = false;
+    ui.Layout(1080, 1920);
+    for (auto& e : ui.Shown())
+        if (e.name == "Play") EXPECT_FALSE(e.button);
 }
 
 TEST_F(UiTest, ClickDragBubblingAndTwoFingers) {

@@ -25,6 +25,7 @@ bool TouchController::IsReady() const {
 }
 
 void TouchController::OnPointerDown(const eng::PointerEvent& e) {
+    if (!finger_.Take(e.finger)) return;
     if (joystick) joystick->PointerDown(e.position);
     StageController* stage = StageController::Instance.Get();
     if (IsReady() && stage->CurrentStage == StageScreen::Home) stage->StartLevel();
@@ -32,7 +33,7 @@ void TouchController::OnPointerDown(const eng::PointerEvent& e) {
 }
 
 void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!joystick) return;
+    if (!joystick || !finger_.Follows(e.finger)) return;
     // Re-anchor the stick where the drag starts.
     joystick->SetEnabled(true);
     joystick->PointerUp(e.position);
@@ -40,12 +41,13 @@ void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
 }
 
 void TouchController::OnDrag(const eng::PointerEvent& e) {
-    if (!joystick) return;
+    if (!joystick || !finger_.Follows(e.finger)) return;
     joystick->Drag(e.position);
     if (HyperCharacter* c = SteeredCharacter()) c->HandleControl(joystick->Direction() * joystick->Displacement());
 }
 
 void TouchController::OnPointerUp(const eng::PointerEvent& e) {
+    if (!finger_.Lift(e.finger)) return;
     if (joystick) joystick->PointerUp(e.position);
     if (HyperCharacter* c = SteeredCharacter()) c->OnRelease(0);
 }

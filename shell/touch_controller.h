@@ -21,6 +21,11 @@ public:
     void OnPointerUp(const eng::PointerEvent& e) override;
     void OnBeginDrag(const eng::PointerEvent& e) override;
     void OnDrag(const eng::PointerEvent& e) override;
+    // A finger down while the surface went away never reports its lift.
+    void OnDisable() override { finger_.Release(); }
+
+private:
+    eng::FingerLock finger_;
 };
 
 }  // namespace game

@@ -33,4 +33,27 @@ public:
     virtual void OnEndDrag(const PointerEvent&) {}      // kDrag
 };
 
+// For a surface steered by one finger (a touch pad, a stick): it follows the finger that went
+// down first, and the others change nothing until that one lifts or is let go.
+class FingerLock {
+public:
+    // True when `finger` now steers: nothing did, or it already does.
+    bool Take(int finger) {
+        if (!Follows(finger)) return false;
+        finger_ = finger;
+        return true;
+    }
+    bool Follows(int finger) const { return finger_ < 0 || finger == finger_; }
+    // True when the steering finger lifted (or none steered).
+    bool Lift(int finger) {
+        if (!Follows(finger)) return false;
+        finger_ = -1;
+        return true;
+    }
+    void Release() { finger_ = -1; }
+
+private:
+    int finger_ = -1;
+};
+
 }  // namespace eng

@@ -610,6 +610,8 @@ void UIRedLight::HideRevivalOption() {
 }
 
 void UIRedLight::ReleaseStick() {
+    // The finger that held the pad no longer does, even if it is still down.
+    finger_.Release();
     if (joystick) joystick->PointerUp({});
     StageController* stage = StageController::Instance.Get();
     SingleLevelController* level = LevelController::Current();
@@ -619,7 +621,7 @@ void UIRedLight::ReleaseStick() {
 }
 
 void UIRedLight::OnPointerDown(const eng::PointerEvent& e) {
-    if (!padLive_) return;
+    if (!padLive_ || !finger_.Take(e.finger)) return;
     RedLightGreenLight* g = game.Get();
     if (g && g->IsReadyToStart) {
         levelStarted = true;
@@ -632,14 +634,14 @@ void UIRedLight::OnPointerDown(const eng::PointerEvent& e) {
 }
 
 void UIRedLight::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!padLive_ || !joystick) return;
+    if (!padLive_ || !joystick || !finger_.Follows(e.finger)) return;
     joystick->SetEnabled(true);
     joystick->PointerUp(e.position);
     joystick->PointerDown(e.position);
 }
 
 void UIRedLight::OnDrag(const eng::PointerEvent& e) {
-    if (!padLive_ || !joystick) return;
+    if (!padLive_ || !joystick || !finger_.Follows(e.finger)) return;
     joystick->Drag(e.position);
     if (levelStarted)
         if (RedLightGreenLight* g = game.Get()) g->OnControlDrag(joystick->Direction());
@@ -648,6 +650,7 @@ void UIRedLight::OnDrag(const eng::PointerEvent& e) {
 void UIRedLight::OnEndDrag(const eng::PointerEvent&) {}
 
 void UIRedLight::OnPointerUp(const eng::PointerEvent& e) {
+    if (!finger_.Lift(e.finger)) return;
     if (joystick) joystick->PointerUp(e.position);
     ReleaseStick();
 }

@@ -131,6 +131,7 @@ public:
 class UIRedLight : public eng::Behaviour<UIRedLight>, public eng::PointerHandler {
 public:
     static constexpr const char* kTypeName = "UIRedLight";
+    void OnDisable() override { finger_.Release(); }
     eng::Ref<UIProgress> progress;
     eng::Ref<eng::Object> greenLight, redLight;
     std::vector<eng::Ref<eng::Object>> tut;
@@ -178,6 +179,7 @@ private:
     eng::Co CoClockTick();
     eng::Co CoShowSkipRevive();
     bool padLive_ = true;
+    eng::FingerLock finger_;  // a finger down while the pad went away never reports its lift
 };
 
 }  // namespace game

@@ -542,8 +542,10 @@ TEST_F(UiTest, ShownListsWhatCanBeSeenAndTapped) {
 
     playRt->GetObject()->GetComponent<Button>()->interactable = false;
     ui.Layout(1080, 1920);
-    for (auto& e : ui.Shown())
-        if (e.name == "Play") EXPECT_FALSE(e.button);
+    auto shown = ui.Shown();
+    auto again = std::find_if(shown.begin(), shown.end(), [](const auto& e) { return e.name == "Play"; });
+    ASSERT_NE(again, shown.end());
+    EXPECT_FALSE(again->button);
 }
 
 TEST_F(UiTest, ClickDragBubblingAndTwoFingers) {

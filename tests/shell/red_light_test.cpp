@@ -14,6 +14,7 @@
 #include "shell/reward_room.h"
 #include "store/kv_store.h"
 #include "time/clock.h"
+#include "ui/joystick.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_system.h"
 #include "ui/widgets.h"
@@ -278,7 +279,11 @@ protected:
         o->GetComponent<eng::RectTransform>()->GetScreenCorners(c);
         return (c[0] + c[2]) * 0.5f;
     }
-    void Press() { eng::Ui().Pointer(eng::PointerPhase::Down, pad, 0); }
+    // Touches meet the layout of the frame before, as in the game's loop.
+    void Press() {
+        eng::Ui().Layout(540, 960);
+        eng::Ui().Pointer(eng::PointerPhase::Down, pad, 0);
+    }
     void Lift() { eng::Ui().Pointer(eng::PointerPhase::Up, pad, 0); }
     void Tap(eng::Vec2 at) {
         eng::Ui().Layout(540, 960);
@@ -346,6 +351,35 @@ TEST_F(RedLightGame, HoldingAtGreenAndLettingGoAtRedReachesTheGoalAndWinsOnEvery
         EXPECT_FALSE(Stage()->deathGround->GetObject()->ActiveSelf());
         Shutdown();
     }
+}
+
+TEST_F(RedLightGame, ASecondFingerNeitherStealsNorStopsTheRun) {
+    StartPlaying();
+    ASSERT_TRUE(Until([&] { return Safe() && Level()->redLight->IsTouchPadActive(); }, 5));
+    HyperCharacter* player = Level()->playerCharacter.Get();
+    eng::FloatingJoystick* stick = Level()->redLight->joystick.Get();
+    Press();
+    for (int i = 0; i < 10; ++i) Frame();
+    ASSERT_EQ(player->CurrentState, CharacterState::Move);
+    eng::Vec2 base = stick->background->anchoredPosition;
+
+    eng::Vec2 other = pad + eng::Vec2{-150, 200};
+    eng::Ui().Pointer(eng::PointerPhase::Down, other, 1);
+    eng::Ui().Pointer(eng::PointerPhase::Move, other + eng::Vec2{80, 0}, 1);
+    Frame();
+    EXPECT_EQ(stick->background->anchoredPosition, base) << "the stick jumped to the second finger";
+    eng::Ui().Pointer(eng::PointerPhase::Up, other, 1);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(player->CurrentState, CharacterState::Move) << "the second finger's lift stopped the run";
+
+    Lift();
+    Frame();
+    EXPECT_NE(player->CurrentState, CharacterState::Move);
+    // With the first finger gone, the next one takes the pad.
+    eng::Ui().Pointer(eng::PointerPhase::Down, other, 1);
+    Frame();
+    EXPECT_EQ(player->CurrentState, CharacterState::Move);
+    eng::Ui().Pointer(eng::PointerPhase::Up, other, 1);
 }
 
 TEST_F(RedLightGame, ATapOnTheHomeScreenWhileTheCameraTravelsStartsTheGameOnArrival) {

@@ -92,6 +92,26 @@ test('the page loads, opens on the starting-skin offer and its first tap wakes t
   assert.deepEqual(errors(), []);
 });
 
+// While one finger runs, a second one touches and lifts: the stick stays under the first.
+async function secondFinger(pad, box) {
+  const other = { x: Math.round(box.x + box.width * 0.25), y: Math.round(box.y + box.height * 0.5) };
+  const stickAt = s => shown(s, e => e.name === 'JoystickBase');
+  const under = (e, p) => e && Math.abs(box.x + e.x - p.x) < 2 && Math.abs(box.y + e.y - p.y) < 2;
+  const first = { ...pad, id: 1 }, second = { ...other, id: 2 };
+  await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first, second] });
+  await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [first, { ...second, x: second.x + 40 }] });
+  const frame = (await game.screen()).frame;
+  await game.waitFor(s => s.frame > frame + 1, 5000, 'two frames');
+  const during = stickAt(await game.screen());
+  // A touchEnd names the points that lift.
+  await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ ...second, x: second.x + 40 }] });
+  const lifted = (await game.screen()).frame;
+  const after = await game.waitFor(s => s.frame > lifted + 1 && s, 5000, 'two frames');
+  if (text(after, 'STOP!') || !text(after, 'GO!')) return;  // the light changed meanwhile: nothing to judge
+  assert.ok(under(during, pad), 'the stick stays under the first finger while a second one is down');
+  assert.ok(under(stickAt(after), pad), "the second finger's lift leaves the first one running");
+}
+
 // Plays the level on screen as a careful player does: the finger is held on the pad (a finger held
 // still runs forward) while the green sign shows steadily, lifted as soon as its plate flashes
 // (the doll is turning) or the red sign shows, and put down again once green follows red; a
@@ -130,6 +150,7 @@ async function playLevel(attempt) {
       if (!waiting && !shotTaken && Date.now() - began > 3000) {
         shotTaken = true;
         await shot(`play-${attempt}.png`);
+        await secondFinger(pad, box);
       }
     }
     assert.ok(Date.now() - began < 240000, 'the level reaches its result within four minutes');
@@ -158,7 +179,7 @@ test('touches start the first level and play it to its result', async () => {
   assert.deepEqual(errors(), []);
 });
 
-test('a reload keeps the saved level', async () => {
+test('a reload keeps the saved level and the data folder', async () => {
   const before = level(await game.waitFor(s => text(s, 'TAP TO START') && s, 20000, 'home screen'));
   await game.page.reload();
   game.log.push('--- reload ---');
@@ -166,6 +187,11 @@ test('a reload keeps the saved level', async () => {
   const s = await game.screen();
   assert.equal(level(s), before);
   assert.equal(text(s, 'PICK YOUR LOOK'), undefined, 'the starting-skin offer was answered for good');
+  // The data folder's other files live in browser storage too: the analytics log holds both runs.
+  const lines = (await game.page.evaluate(() => FS.readFile('/saves/analytics.jsonl', { encoding: 'utf8' })))
+    .split('\n').filter(Boolean).map(l => JSON.parse(l));
+  assert.equal(lines.filter(l => l.name === 'app_open').length, 2);
+  assert.ok(lines.some(l => l.name === 'level_complete' && l.params.level === '001'));
   await shot('home-after-reload.png');
   assert.deepEqual(errors(), []);
 });

@@ -114,6 +114,7 @@ std::string Page::DescribeScreen() const {
                             {"x", round(e.centre.x * toCss)}, {"y", round(e.centre.y * toCss)},
                             {"w", round(e.size.x * toCss)}, {"h", round(e.size.y * toCss)},
                             {"alpha", round(e.alpha * 100) / 100}});
+        if (e.fill < 1) elements.back()["fill"] = round(e.fill * 100) / 100;
     }
     return nlohmann::json{{"frame", frames_}, {"width", cssWidth_}, {"height", cssHeight_}, {"elements", std::move(elements)}}
         .dump();

@@ -42,7 +42,7 @@ public:
 
     // The last layout's shown elements (UiSystem::Shown) as JSON, in CSS pixels from the canvas's
     // top left: {"frame" (frames run so far), "width", "height", "elements": [{"name", "text",
-    // "tappable", "button", "x", "y", "w", "h", "alpha"}]}.
+    // "tappable", "button", "x", "y", "w", "h", "alpha", and "fill" for a bar not full}]}.
     std::string DescribeScreen() const;
 
     static constexpr int kMaxFingers = 10;

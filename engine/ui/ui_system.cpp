@@ -323,6 +323,7 @@ std::vector<UiSystem::ShownElement> UiSystem::Shown() const {
         }
         e.button = n.button && IsAlive(n.buttonId) && n.interactable && n.button->interactable && e.tappable;
         e.alpha = alpha;
+        if (image && image->fillMethod != FillMethod::None) e.fill = image->fillAmount;
         shown.push_back(std::move(e));
     }
     return shown;

@@ -73,6 +73,7 @@ public:
         bool button = false;    // it is a button that can be pressed now
         Vec2 centre, size;
         float alpha = 1;        // faded by its groups and its own colour
+        float fill = 1;         // how much of a filling image (a bar, a dial) shows
     };
     std::vector<ShownElement> Shown() const;
 

@@ -526,6 +526,7 @@ TEST_F(UiTest, ShownListsWhatCanBeSeenAndTapped) {
     underRt->GetObject()->AddComponent<Image>();
     underRt->GetObject()->AddComponent<Button>();
     Box("Cover", {0, 0}, {200, 200})->GetObject()->AddComponent<Image>();
+    Box("Bar", {0, 600}, {400, 40})->GetObject()->AddComponent<Image>()->fillAmount = 0.25f;
     ui.Layout(1080, 1920);
 
     std::map<std::string, UiSystem::ShownElement> seen;
@@ -539,6 +540,8 @@ TEST_F(UiTest, ShownListsWhatCanBeSeenAndTapped) {
     EXPECT_EQ(seen["Label"].text, "PLAY");
     EXPECT_FALSE(seen["Under"].tappable);  // the cover takes a tap at its centre
     EXPECT_FALSE(seen["Under"].button);
+    EXPECT_EQ(seen["Bar"].fill, 0.25f);
+    EXPECT_EQ(seen["Play"].fill, 1.0f);
 
     playRt->GetObject()->GetComponent<Button>()->interactable = false;
     ui.Layout(1080, 1920);

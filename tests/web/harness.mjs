@@ -124,8 +124,9 @@ export class Game {
     return { x: Math.round(box.x + element.x), y: Math.round(box.y + element.y) };
   }
 
-  async touch(type, point) {
-    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [{ ...point, id: 1 }] : [] });
+  // One finger (`id`) goes down, moves or lifts at `point`; a lift without a point lifts them all.
+  async touch(type, point, id = 1) {
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [{ ...point, id }] : [] });
   }
   async tap(element) {
     const p = await this.at(element);

@@ -92,30 +92,11 @@ test('the page loads, opens on the starting-skin offer and its first tap wakes t
   assert.deepEqual(errors(), []);
 });
 
-// While one finger runs, a second one touches and lifts: the stick stays under the first.
-async function secondFinger(pad, box) {
-  const other = { x: Math.round(box.x + box.width * 0.25), y: Math.round(box.y + box.height * 0.5) };
-  const stickAt = s => shown(s, e => e.name === 'JoystickBase');
-  const under = (e, p) => e && Math.abs(box.x + e.x - p.x) < 2 && Math.abs(box.y + e.y - p.y) < 2;
-  const first = { ...pad, id: 1 }, second = { ...other, id: 2 };
-  await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first, second] });
-  await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [first, { ...second, x: second.x + 40 }] });
-  const frame = (await game.screen()).frame;
-  await game.waitFor(s => s.frame > frame + 1, 5000, 'two frames');
-  const during = stickAt(await game.screen());
-  // A touchEnd names the points that lift.
-  await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ ...second, x: second.x + 40 }] });
-  const lifted = (await game.screen()).frame;
-  const after = await game.waitFor(s => s.frame > lifted + 1 && s, 5000, 'two frames');
-  if (text(after, 'STOP!') || !text(after, 'GO!')) return;  // the light changed meanwhile: nothing to judge
-  assert.ok(under(during, pad), 'the stick stays under the first finger while a second one is down');
-  assert.ok(under(stickAt(after), pad), "the second finger's lift leaves the first one running");
-}
-
 // Plays the level on screen as a careful player does: the finger is held on the pad (a finger held
-// still runs forward) while the green sign shows steadily, lifted as soon as its plate flashes
-// (the doll is turning) or the red sign shows, and put down again once green follows red; a
-// death's revive offer is declined. Ends on the win or loss screen.
+// still runs forward) while the green sign shows steadily with time left on its bar, lifted when
+// the bar runs low, the sign's plate flashes (the doll is turning) or the red sign shows, and put
+// down again once green follows red; a death's revive offer is declined. Ends on the win or loss
+// screen, leaving what it saw and did in play-<attempt>.txt.
 async function playLevel(attempt) {
   const start = await game.waitFor(s => text(s, 'TAP TO START'), 20000, 'home screen');
   await game.tap(start);
@@ -123,23 +104,35 @@ async function playLevel(attempt) {
   const box = await game.page.locator('#canvas').boundingBox();
   const pad = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height * 0.72) };
   const began = Date.now();
-  let shotTaken = false;
+  let shotTaken = false;  // once per attempt
+  const other = { x: Math.round(box.x + box.width * 0.25), y: Math.round(box.y + box.height * 0.5) };
+  const second = { step: 0, frame: 0 };  // the second finger's check: 1 down, 2 lifted, 3 done
+  const trace = [];  // kept beside the screenshots: what the player saw and did
   let waiting = 0;  // when a flash sent the finger up (0: running), until red has come and gone
   let sawRed = false;
   for (;;) {
     const s = await game.screen();
-    if (shown(s, e => e.name === 'Take' && e.button)) return 'win';
-    if (shown(s, e => e.name === 'Replay' && e.button)) return 'lose';
+    const result = shown(s, e => e.name === 'Take' && e.button) ? 'win' : shown(s, e => e.name === 'Replay' && e.button) ? 'lose' : null;
+    if (result) {
+      fs.writeFileSync(path.join(shotDir, `play-${attempt}.txt`), `frame ${s.frame}; ms since the first sign, clock, light, time bar, plates' alpha, finger\n${trace.join('\n')}\n${result}\n`);
+      return result;
+    }
     if (text(s, 'SECOND CHANCE?')) {
+      if (trace.at(-1) !== '  revive offer') trace.push('  revive offer');
       await game.lift();
       const skip = shown(s, e => e.name === 'SkipButton' && e.button);
       if (skip) await game.tap(skip);
     } else {
       const red = !!text(s, 'STOP!');
-      const steadyGreen = !!text(s, 'GO!') && !red && s.elements.every(e => e.name !== 'Plate' || e.alpha >= 0.97);
+      // The bar under the sign drains through the green time: with a few frames a second, the
+      // finger must be up before the doll starts to turn, not once she has.
+      const timeLeft = s.elements.find(e => e.name === 'Fill' && e.fill !== undefined)?.fill ?? 1;
+      const steadyGreen = !!text(s, 'GO!') && !red && timeLeft >= 0.3 && s.elements.every(e => e.name !== 'Plate' || e.alpha >= 0.97);
+      let greenAgain = false;  // a green light has just followed a red one: the longest wait
       if (waiting) {
         sawRed ||= red;
         // A flash is followed by red; a green that stays steady without one was a false alarm.
+        greenAgain = steadyGreen && sawRed;
         if (steadyGreen && (sawRed || Date.now() - waiting > 4000)) waiting = 0;
       } else if (!steadyGreen) {
         waiting = Date.now();
@@ -147,10 +140,34 @@ async function playLevel(attempt) {
       }
       if (waiting) await game.lift();
       else await game.hold(pad);
-      if (!waiting && !shotTaken && Date.now() - began > 3000) {
+      const clock = s.elements.find(e => /^\d\d:\d\d$/.test(e.text))?.text;
+      const plates = s.elements.filter(e => e.name === 'Plate').map(e => e.alpha.toFixed(2)).join('/');
+      const line = `${clock} ${red ? 'STOP' : text(s, 'GO!') ? 'GO' : '-'} bar ${timeLeft.toFixed(1)} plates ${plates} ${waiting ? 'up' : 'down'}`;
+      if (line !== trace.at(-1)?.slice(9)) trace.push(`${String(Date.now() - began).padStart(7)}  ${line}`);
+      // While the first finger runs, a second one touches, slides and lifts: the stick stays
+      // under the first finger and the run goes on. Checked a frame or two after each step, in
+      // a green light that has only begun (greens last two and a half seconds at the least).
+      if (waiting) {
+        if (second.step > 0 && second.step < 3) second.step = 0;  // the light changed: try again later
+      } else if (second.step === 0 && greenAgain && timeLeft >= 0.9) {
+        second.step = 1;
+        second.frame = s.frame;
+        await game.touch('touchStart', { x: other.x, y: other.y }, 2);
+        await game.touch('touchMove', { x: other.x + 40, y: other.y }, 2);
+      } else if (second.step > 0 && second.step < 3 && s.frame > second.frame + 1) {
+        const stick = shown(s, e => e.name === 'JoystickBase');
+        assert.ok(stick && Math.abs(box.x + stick.x - pad.x) < 2 && Math.abs(box.y + stick.y - pad.y) < 2,
+                  second.step === 1 ? 'the stick stays under the first finger while a second one is down'
+                                    : "the second finger's lift leaves the first one running");
+        if (second.step === 1) await game.touch('touchEnd', { x: other.x + 40, y: other.y }, 2);
+        second.step += 1;
+        second.frame = s.frame;
+      }
+      if (red && waiting && !shotTaken) {
+        // Standing still under the red light, the player is safe while the picture is taken
+        // (which takes seconds when the browser draws on two cores).
         shotTaken = true;
         await shot(`play-${attempt}.png`);
-        await secondFinger(pad, box);
       }
     }
     assert.ok(Date.now() - began < 240000, 'the level reaches its result within four minutes');

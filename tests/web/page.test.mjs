@@ -160,6 +160,7 @@ async function playLevel(attempt) {
                   second.step === 1 ? 'the stick stays under the first finger while a second one is down'
                                     : "the second finger's lift leaves the first one running");
         if (second.step === 1) await game.touch('touchEnd', { x: other.x + 40, y: other.y }, 2);
+        else ++twoFingerChecks;
         second.step += 1;
         second.frame = s.frame;
       }
@@ -175,7 +176,7 @@ async function playLevel(attempt) {
   }
 }
 
-let won = false;
+let won = false, twoFingerChecks = 0;
 
 test('touches start the first level and play it to its result', async () => {
   // A loss replays the level; three tries are plenty for a player who stops at every red light.
@@ -191,6 +192,7 @@ test('touches start the first level and play it to its result', async () => {
     }
   }
   assert.ok(won, 'the first level is won within three tries');
+  assert.ok(twoFingerChecks > 0, 'a second finger came and went during a run');
   const home = await game.waitFor(s => text(s, 'TAP TO START') && s, 30000, 'home screen after the payout');
   assert.equal(level(home), '2');
   assert.deepEqual(errors(), []);

@@ -3,7 +3,8 @@
 // its first frame and to the first frame that takes a tap, on the local network and on an
 // emulated phone connection. Goals: under 5 MB compressed, interactive in under 3 s.
 //   node bench/web_load.mjs [loads]      (after tools/setup web-tests and tools/play-web --no-serve)
-import { downloadSize, launch, openGame, phone, serve } from '../tests/web/harness.mjs';
+import { launch, openGame, phone, serve, webDir } from '../tests/web/harness.mjs';
+import { downloadSize, printSize } from '../tools/web_size.mjs';
 
 const loads = Number(process.argv[2] || 5);
 // A phone on a good 4G connection: 10 Mbit/s down, 2 up, 70 ms round trip.
@@ -12,9 +13,8 @@ const networks = [
   { name: '4G 10 Mbit/s 70 ms', conditions: { offline: false, latency: 70, downloadThroughput: 10e6 / 8, uploadThroughput: 2e6 / 8 } },
 ];
 
-const size = downloadSize();
-console.log(`download: ${(size.bytes / 1e6).toFixed(2)} MB, ${(size.gzip / 1e6).toFixed(2)} MB gzip`);
-for (const f of size.files) console.log(`  ${f.name.padEnd(11)} ${(f.bytes / 1e6).toFixed(2)} MB  ${(f.gzip / 1e6).toFixed(2)} MB gzip`);
+const size = downloadSize(webDir);
+printSize(webDir, size);
 
 const median = xs => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const server = await serve();

@@ -96,29 +96,33 @@ void UISingleLevel::HideTut(int index) {
         tut[static_cast<size_t>(index)]->SetActive(false);
 }
 
-void UISingleLevel::ShowRevivalOption() {
-    if (eng::CanvasGroup* g = canvasRevive.Get()) {
-        g->GetObject()->SetActive(true);
-        g->Fade(1, 0.2f).SetRealTime().OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
+void FadeRevivePanel(eng::CanvasGroup* panel, bool show) {
+    if (!panel) return;
+    eng::TweenEngine().KillTarget(panel->GetId());
+    if (show) {
+        panel->GetObject()->SetActive(true);
+        panel->Fade(1, 0.2f).SetRealTime().OnComplete([panel] { panel->interactable = panel->blocksRaycasts = true; });
+    } else {
+        panel->interactable = panel->blocksRaycasts = false;
+        panel->Fade(0, 0.2f).SetRealTime();
     }
+}
+
+eng::Co ShowAfterRealTime(eng::Ref<eng::Object> object, float seconds) {
+    co_await eng::WaitReal(seconds);
+    if (object) object->SetActive(true);
+}
+
+void UISingleLevel::ShowRevivalOption() {
+    FadeRevivePanel(canvasRevive.Get(), true);
     if (btnSkipRevive) {
         btnSkipRevive->SetActive(false);
         StopCoroutine("CoShowSkipRevive");
-        StartCoroutine("CoShowSkipRevive", CoShowSkipRevive());
+        StartCoroutine("CoShowSkipRevive", ShowAfterRealTime(btnSkipRevive, 3.0f));
     }
 }
 
-eng::Co UISingleLevel::CoShowSkipRevive() {
-    co_await eng::WaitReal(3.0f);
-    if (btnSkipRevive) btnSkipRevive->SetActive(true);
-}
-
-void UISingleLevel::HideRevivalOption() {
-    if (eng::CanvasGroup* g = canvasRevive.Get()) {
-        g->interactable = g->blocksRaycasts = false;
-        g->Fade(0, 0.2f).SetRealTime();
-    }
-}
+void UISingleLevel::HideRevivalOption() { FadeRevivePanel(canvasRevive.Get(), false); }
 
 void UISingleLevel::Update() {
     if (!isTimeRunning) return;
@@ -157,7 +161,7 @@ void UISingleLevel::Update() {
 }
 
 void UISingleLevel::OnPointerDown(const eng::PointerEvent& e) {
-    if (!joystick) return;
+    if (!joystick || !finger_.Take(e.finger)) return;
     joystick->PointerDown(e.position);
     if (!isLevelStarted && theGame && theGame->IsLevelReady) {
         isLevelStarted = true;
@@ -166,20 +170,20 @@ void UISingleLevel::OnPointerDown(const eng::PointerEvent& e) {
 }
 
 void UISingleLevel::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!joystick) return;
+    if (!joystick || !finger_.Follows(e.finger)) return;
     joystick->SetEnabled(true);
     joystick->PointerUp(e.position);
     joystick->PointerDown(e.position);
 }
 
 void UISingleLevel::OnDrag(const eng::PointerEvent& e) {
-    if (!joystick) return;
+    if (!joystick || !finger_.Follows(e.finger)) return;
     joystick->Drag(e.position);
     if (isLevelStarted && theGame) theGame->HandleJoystickControl(joystick->Direction() * joystick->Displacement());
 }
 
 void UISingleLevel::OnPointerUp(const eng::PointerEvent& e) {
-    if (!joystick) return;
+    if (!joystick || !finger_.Lift(e.finger)) return;
     joystick->PointerUp(e.position);
     if (isLevelStarted && theGame) theGame->HandleJoystickRelease();
 }

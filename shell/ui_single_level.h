@@ -18,6 +18,12 @@ namespace game {
 
 class SingleLevelController;
 
+// The revive offer as every mini-game's display shows it. The panel fades in or out over 0.2 s
+// of real time (the game's time is frozen meanwhile) and takes touches only once fully in; its
+// skip button is shown by ShowAfterRealTime(button, 3), run as the owner's "CoShowSkipRevive".
+void FadeRevivePanel(eng::CanvasGroup* panel, bool show);
+eng::Co ShowAfterRealTime(eng::Ref<eng::Object> object, float seconds);
+
 class UISingleLevel : public eng::Behaviour<UISingleLevel>, public eng::PointerHandler {
 public:
     static constexpr const char* kTypeName = "UISingleLevel";
@@ -60,11 +66,13 @@ public:
     void OnBeginDrag(const eng::PointerEvent& e) override;
     void OnDrag(const eng::PointerEvent& e) override;
     void OnPointerUp(const eng::PointerEvent& e) override;
+    // A finger down while the display went away never reports its lift.
+    void OnDisable() override { finger_.Release(); }
 
 protected:
     eng::Co CoCountdown();
-    eng::Co CoShowSkipRevive();
     eng::AudioSource* asTick = nullptr;
+    eng::FingerLock finger_;  // the stick follows the first finger down
 };
 
 }  // namespace game

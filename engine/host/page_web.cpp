@@ -107,9 +107,9 @@ void Page::Clock(double nowMs) {
 
 std::string Page::DescribeScreen() const {
     double toCss = width_ > 0 && cssWidth_ > 0 ? cssWidth_ / width_ : 1;
+    auto round = [](double v) { return std::round(v * 10) / 10; };
     nlohmann::json elements = nlohmann::json::array();
     for (const UiSystem::ShownElement& e : Ui().Shown()) {
-        auto round = [](double v) { return std::round(v * 10) / 10; };
         elements.push_back({{"name", e.name}, {"text", e.text}, {"tappable", e.tappable}, {"button", e.button},
                             {"x", round(e.centre.x * toCss)}, {"y", round(e.centre.y * toCss)},
                             {"w", round(e.size.x * toCss)}, {"h", round(e.size.y * toCss)},

@@ -12,7 +12,7 @@ namespace eng {
 
 struct PageSettings {
     std::string canvas = "#canvas";  // CSS selector of the canvas the page shell provides
-    bool antialias = true;            // asked of the browser, which may refuse
+    bool antialias = true;           // asked of the browser, which may refuse
     float maxPixelRatio = 3;         // device pixels per CSS pixel, at most (>= 1); caps the fill cost
 };
 

@@ -74,16 +74,22 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// -1 when `path` cannot be opened for reading, with `status` Missing, or Failed (and logged).
+int OpenToRead(const std::string& path, ReadStatus& status) {
+    int fd = OpenRetry(path.c_str(), O_RDONLY);
+    if (fd >= 0) return fd;
+    status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    if (status == ReadStatus::Failed) Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
+    return -1;
+}
+
 }  // namespace
 
 ReadStatus ReadFile(const std::string& path, std::string& out) {
     out.clear();
-    int fd = OpenRetry(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
-        Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return ReadStatus::Failed;
-    }
+    ReadStatus status = ReadStatus::Ok;
+    int fd = OpenToRead(path, status);
+    if (fd < 0) return status;
     struct stat st;
     if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buf[16384];
@@ -105,12 +111,9 @@ ReadStatus ReadFile(const std::string& path, std::string& out) {
 
 ReadStatus ReadTail(const std::string& path, size_t bytes, std::string& out) {
     out.clear();
-    int fd = OpenRetry(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
-        Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return ReadStatus::Failed;
-    }
+    ReadStatus status = ReadStatus::Ok;
+    int fd = OpenToRead(path, status);
+    if (fd < 0) return status;
     struct stat st;
     off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
     off_t from = size > static_cast<off_t>(bytes) ? size - static_cast<off_t>(bytes) : 0;

@@ -63,9 +63,9 @@ public:
     // Elements placed by the last layout.
     size_t ElementCount() const { return nodes_.size(); }
 
-    // What the last layout put on the screen, as a player sees it: each element that draws or
-    // takes touches and is not faded out, in drawing order, in screen pixels. For tools and tests
-    // that read the screen and tap on it.
+    // What the last layout put on the screen, as a player sees it: each element that draws and is
+    // not faded out, and each that takes touches, in drawing order, in screen pixels. For tools
+    // and tests that read the screen and tap on it.
     struct ShownElement {
         std::string name;     // the object's name
         std::string text;     // what it reads, for a text

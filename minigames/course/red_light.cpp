@@ -19,6 +19,7 @@
 #include "shell/sound_controller.h"
 #include "shell/stage_controller.h"
 #include "shell/ui_progress.h"
+#include "shell/ui_single_level.h"
 #include "shell/visual_components.h"
 #include "time/clock.h"
 #include "tween/tween_props.h"
@@ -587,26 +588,14 @@ void UIRedLight::SetTouchPadActive(bool on) {
 
 void UIRedLight::ShowRevivalOption() {
     if (btnSkipRevive) btnSkipRevive->SetActive(false);
-    if (eng::CanvasGroup* g = canvasRevive.Get()) {
-        eng::TweenEngine().KillTarget(g->GetId());
-        g->Fade(1, 0.2f).SetRealTime().OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
-    }
+    FadeRevivePanel(canvasRevive.Get(), true);
     StopCoroutine("CoShowSkipRevive");
-    StartCoroutine("CoShowSkipRevive", CoShowSkipRevive());
-}
-
-eng::Co UIRedLight::CoShowSkipRevive() {
-    co_await eng::WaitReal(3.0f);
-    if (btnSkipRevive) btnSkipRevive->SetActive(true);
+    StartCoroutine("CoShowSkipRevive", ShowAfterRealTime(btnSkipRevive, 3.0f));
 }
 
 void UIRedLight::HideRevivalOption() {
     StopCoroutine("CoShowSkipRevive");
-    if (eng::CanvasGroup* g = canvasRevive.Get()) {
-        g->interactable = g->blocksRaycasts = false;
-        eng::TweenEngine().KillTarget(g->GetId());
-        g->Fade(0, 0.2f).SetRealTime();
-    }
+    FadeRevivePanel(canvasRevive.Get(), false);
 }
 
 void UIRedLight::ReleaseStick() {

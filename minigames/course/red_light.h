@@ -131,7 +131,6 @@ public:
 class UIRedLight : public eng::Behaviour<UIRedLight>, public eng::PointerHandler {
 public:
     static constexpr const char* kTypeName = "UIRedLight";
-    void OnDisable() override { finger_.Release(); }
     eng::Ref<UIProgress> progress;
     eng::Ref<eng::Object> greenLight, redLight;
     std::vector<eng::Ref<eng::Object>> tut;
@@ -174,12 +173,13 @@ public:
     // The pointer-up handling without a finger: the stick is let go and the player stops.
     void ReleaseStick();
     bool IsTouchPadActive() const { return padLive_; }
+    // A finger down while the pad went away never reports its lift.
+    void OnDisable() override { finger_.Release(); }
 
 private:
     eng::Co CoClockTick();
-    eng::Co CoShowSkipRevive();
     bool padLive_ = true;
-    eng::FingerLock finger_;  // a finger down while the pad went away never reports its lift
+    eng::FingerLock finger_;  // the pad follows the first finger down
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@ import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { chromium } from 'playwright-core';
 
+import { pageFiles } from '../../tools/web_size.mjs';
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const webDir = process.env.RECESS_WEB_DIR || path.join(root, 'build/web');
 export const shotDir = process.env.RECESS_WEB_SHOTS || path.join(root, 'build/web-shots');
@@ -27,7 +29,7 @@ const types = {
 // Serves the page folder on 127.0.0.1 (a free port), gzip-compressed for a browser that takes it,
 // as a real static host would. Only the folder's own files are served.
 export async function serve(folder = webDir) {
-  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data'])
+  for (const f of pageFiles)
     if (!fs.existsSync(path.join(folder, f))) throw new Error(`${path.join(folder, f)} is missing: build the page first (tools/play-web --no-serve)`);
   const packed = new Map();
   const server = http.createServer((req, res) => {
@@ -48,15 +50,6 @@ export async function serve(folder = webDir) {
   });
   await new Promise((ok, fail) => server.once('error', fail).listen(0, '127.0.0.1', ok));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise(ok => server.close(ok)) };
-}
-
-// The download a player makes: each file's bytes as served and gzip-compressed.
-export function downloadSize(folder = webDir) {
-  const files = ['index.html', 'index.js', 'index.wasm', 'index.data'].map(name => {
-    const data = fs.readFileSync(path.join(folder, name));
-    return { name, bytes: data.length, gzip: zlib.gzipSync(data, { level: 9 }).length };
-  });
-  return { files, bytes: files.reduce((n, f) => n + f.bytes, 0), gzip: files.reduce((n, f) => n + f.gzip, 0) };
 }
 
 function findChromium() {

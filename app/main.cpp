@@ -13,7 +13,7 @@
 #include "render/renderer.h"
 #include "shell/app.h"
 #include "shell/bot.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "ui/ui_system.h"
 #ifdef RECESS_HAS_PLATFORM
 #include "audio/audio_openal.h"

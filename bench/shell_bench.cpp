@@ -8,7 +8,7 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "shell/app.h"
-#include "shell/data_controller.h"
+#include "frame/data_controller.h"
 #include "shell/level_controller.h"
 #include "render/renderer.h"
 #include "shell/stage_controller.h"
@@ -36,7 +36,7 @@ public:
         for (int i = 0; i < 600 && !ready_; ++i) {
             w.Frame(1.0f / 60.0f);
             auto* lc = game::LevelController::Instance();
-            auto* stage = game::StageController::Instance.Get();
+            auto* stage = game::StageController::Instance();
             ready_ = stage && lc && lc->Level && !stage->IsCoroutineRunning("CoSetUpLevel");
         }
         for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60.0f);  // cover cleared, tweens done
@@ -129,7 +129,7 @@ BENCHMARK(BM_GameSceneReload)->Unit(benchmark::kMicrosecond);
 void BM_SaveDataWithFlush(benchmark::State& state) {
     HomeScreen home;
     if (!home.Ready(state)) return;
-    game::DataController* dc = game::DataController::Instance.Get();
+    game::DataController* dc = game::DataController::Instance();
     for (auto _ : state) {
         ++dc->Data.Coin;  // a real change, so the flush writes
         dc->SaveData();

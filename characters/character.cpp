@@ -7,8 +7,8 @@
 #include "core/random.h"
 #include "physics/physics_world.h"
 #include "render/particles.h"
-#include "shell/asset_controller.h"
-#include "shell/data_controller.h"
+#include "frame/asset_controller.h"
+#include "frame/data_controller.h"
 #include "time/clock.h"
 
 namespace game {
@@ -63,7 +63,7 @@ CharacterLiveAssetController* Character::FindSkinSwitcher() {
 }
 
 static const GameData* SavedData() {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     return dc ? &dc->Data : nullptr;
 }
 

@@ -7,8 +7,8 @@
 #include "core/random.h"
 #include "core/world.h"
 #include "render/particles.h"
-#include "shell/sound_controller.h"
-#include "shell/visual_components.h"
+#include "frame/sound_controller.h"
+#include "frame/visual_components.h"
 
 namespace game {
 

@@ -4,8 +4,8 @@
 #include "characters/hyper_character.h"
 #include "physics/collider.h"
 #include "render/particles.h"
-#include "shell/camera_controller.h"
-#include "shell/sound_controller.h"
+#include "frame/camera_controller.h"
+#include "frame/sound_controller.h"
 
 namespace game {
 

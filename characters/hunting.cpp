@@ -6,11 +6,10 @@
 #include "characters/vision.h"
 #include "core/random.h"
 #include "render/particles.h"
-#include "shell/constants.h"
-#include "shell/level_controller.h"
-#include "shell/single_level_controller.h"
-#include "shell/sound_controller.h"
-#include "shell/stage_controller.h"
+#include "frame/constants.h"
+#include "frame/single_level_controller.h"
+#include "frame/sound_controller.h"
+#include "frame/stage.h"
 
 namespace game {
 
@@ -94,7 +93,7 @@ void Human::GetCaught(HyperCharacter* catcher) {
     if (OnGetCaught) OnGetCaught(this);
     CurrentState = CharacterState::Stunned;
     PlayAnimState(CharacterAnimationState::Scare);
-    StageController* stage = StageController::Instance.Get();
+    StageBase* stage = StageBase::Instance();
     if (catcher && stage && catcher == stage->MainCharacter) PlaySfx(sfxCaught.Get());
     CurrentVelocity = {};
     if (eng::NavMeshAgent* nav = Agent(); nav && nav->Enabled()) nav->isStopped = true;
@@ -126,7 +125,7 @@ void Huggy::Serialize(eng::Archive& a) {
 
 void Huggy::SetUp(bool withSkin) {
     HyperCharacter::SetUp(withSkin);
-    SingleLevelController* level = LevelController::Current();
+    SingleLevelController* level = SingleLevelController::Current();
     // Set up again on the same level, it keeps the one subscription it has.
     if (!level || listeningTo_ == level) return;
     listeningTo_ = level;
@@ -150,7 +149,7 @@ void Huggy::Hear(HyperCharacter* c) {
 
 void Huggy::MoveToRandomPos() {
     if (CurrentState == CharacterState::Stunned || CurrentState == CharacterState::Die || IsStageOver()) return;
-    SingleLevelController* level = LevelController::Current();
+    SingleLevelController* level = SingleLevelController::Current();
     eng::Vec4 b = level ? level->Bounds : eng::Vec4{};
     movePos = {eng::Rng().Range(b.x, b.z), GetTransform().Position().y, eng::Rng().Range(b.y, b.w)};
     MoveToPos(movePos);

@@ -8,8 +8,7 @@
 #include "core/random.h"
 #include "core/world.h"
 #include "render/particles.h"
-#include "shell/level_controller.h"
-#include "shell/single_level_controller.h"
+#include "frame/single_level_controller.h"
 #include "time/clock.h"
 #include "tween/tween_props.h"
 #include "ui/offscreen_arrow.h"
@@ -173,7 +172,7 @@ eng::Co HyperCharacter::CoRelease(float delay) {
         co_return;
     CurrentState = CharacterState::Idle;
     moveDirection = {};
-    SingleLevelController* level = LevelController::Current();
+    SingleLevelController* level = SingleLevelController::Current();
     // Red light and the party match freeze a released runner in a pose the referee can judge.
     if (level && (level->GameType == Game::RedLight || level->GameType == Game::PartyMatch)) {
         if (CharAnimController* front = Anim()) front->TriggerAnim("pause" + std::to_string(eng::Rng().RangeInclusive(0, 6)), 1);
@@ -229,7 +228,7 @@ void HyperCharacter::MoveToPos(Vec3 v) {
     if (CurrentState == CharacterState::Move) return;
     CurrentState = CharacterState::Move;
     PlayAnimState(CharacterAnimationState::Run, 1, 0, 0);
-    if (SingleLevelController* level = LevelController::Current()) level->PlaySound(nullptr, this);
+    if (SingleLevelController* level = SingleLevelController::Current()) level->PlaySound(nullptr, this);
     if (eStep) eStep->Play();
 }
 

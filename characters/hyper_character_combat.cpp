@@ -12,13 +12,11 @@
 #include "core/world.h"
 #include "render/particles.h"
 #include "sdk/services.h"
-#include "shell/camera_controller.h"
-#include "shell/constants.h"
-#include "shell/game_ui_controller.h"
-#include "shell/level_controller.h"
-#include "shell/single_level_controller.h"
-#include "shell/sound_controller.h"
-#include "shell/stage_controller.h"
+#include "frame/camera_controller.h"
+#include "frame/constants.h"
+#include "frame/single_level_controller.h"
+#include "frame/sound_controller.h"
+#include "frame/stage.h"
 #include "time/clock.h"
 #include "tween/tween_props.h"
 
@@ -32,14 +30,14 @@ bool IsOut(const HyperCharacter* c) { return !c || c->CurrentState == CharacterS
 
 // The stage ends the level lost, and the level stops its own play.
 void EndLevelLost() {
-    if (StageController* stage = StageController::Instance.Get()) stage->End(false);
-    if (SingleLevelController* level = LevelController::Current()) level->StopLevel();
+    if (StageBase* stage = StageBase::Instance()) stage->End(false);
+    if (SingleLevelController* level = SingleLevelController::Current()) level->StopLevel();
 }
 
 }  // namespace
 
 bool HyperCharacter::IsStageOver() const {
-    StageController* stage = StageController::Instance.Get();
+    StageBase* stage = StageBase::Instance();
     return stage && stage->IsOver;
 }
 
@@ -66,7 +64,7 @@ void HyperCharacter::MoveToRandomPos() {
     float theta = eng::Rng().Range(0.0f, 2 * eng::kPi);
     movePos = GetTransform().Position() + Vec3{std::sin(theta), 0, std::cos(theta)} * moveRadius;
     MoveToPos(movePos);
-    if (SingleLevelController* level = LevelController::Current()) level->PlaySound(nullptr, this);
+    if (SingleLevelController* level = SingleLevelController::Current()) level->PlaySound(nullptr, this);
     if (eStep) eStep->Play();
 }
 
@@ -240,7 +238,7 @@ void HyperCharacter::GetHit(Vec3 tossForce, bool showBlood) {
         return;
     }
     if (CameraController* cam = CameraController::Instance()) cam->Shake();
-    if (GameUIController* ui = GameUIController::Instance()) ui->SetBloodAlertActive(true);
+    if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(true);
     if (auto onDeath = std::move(OnDeath)) {
         OnDeath = nullptr;
         onDeath(this);
@@ -251,7 +249,7 @@ void HyperCharacter::GetHit(Vec3 tossForce, bool showBlood) {
 
 eng::Co HyperCharacter::CoOnEnd() {
     co_await eng::Wait(0.3f);
-    if (GameUIController* ui = GameUIController::Instance()) ui->SetBloodAlertActive(false);
+    if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(false);
     co_await eng::Wait(1.0f);
     EndLevelLost();
 }
@@ -299,7 +297,7 @@ void HyperCharacter::Die() {
         OnDeath = nullptr;
         onDeath(this);
     } else if (Type == CharacterType::Player) {
-        if (StageController* stage = StageController::Instance.Get()) stage->End(false);
+        if (StageBase* stage = StageBase::Instance()) stage->End(false);
     }
 }
 
@@ -386,8 +384,8 @@ void HyperCharacter::OnEnterTrigger(eng::Collider& other) {
             if (self) self->Celebrate();
         });
         if (Type == CharacterType::Player) {
-            if (StageController* stage = StageController::Instance.Get()) stage->End(true);
-            if (SingleLevelController* level = LevelController::Current()) level->StopLevel();
+            if (StageBase* stage = StageBase::Instance()) stage->End(true);
+            if (SingleLevelController* level = SingleLevelController::Current()) level->StopLevel();
         }
         return;
     }

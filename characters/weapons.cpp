@@ -4,9 +4,9 @@
 
 #include "characters/character.h"
 #include "core/world.h"
-#include "shell/constants.h"
-#include "shell/sound_controller.h"
-#include "shell/visual_components.h"
+#include "frame/constants.h"
+#include "frame/sound_controller.h"
+#include "frame/visual_components.h"
 #include "tween/tween_props.h"
 
 namespace game {
@@ -113,7 +113,7 @@ eng::Co Bullet::CoExplode() {
     eng::TweenEngine().TweenFloat(blast->GetId(), [blast] { return blast->Radius(); },
                                   [blast](float r) { blast->SetRadius(r); }, originExplosionSize,
                                   explosionDuration / 3);
-    if (SoundController::Instance) SoundController::Instance->PlaySingle(explosionSfx.Get());
+    if (SoundController::Instance()) SoundController::Instance()->PlaySingle(explosionSfx.Get());
     co_await eng::Wait(explosionDuration);
     if (explosionCol) explosionCol->SetEnabled(false);
 }

@@ -13,7 +13,7 @@
 #include "physics/rigidbody.h"
 #include "render/components.h"
 #include "render/particles.h"
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 namespace eng { class AudioClip; }
 

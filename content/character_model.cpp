@@ -6,7 +6,8 @@
 #include "core/content.h"
 #include "render/components.h"
 #include "render/mesh_builders.h"
-#include "shell/asset_controller.h"
+#include "frame/asset_controller.h"
+#include "frame/procedural_model.h"
 #include "ui/text_mesh.h"
 
 namespace game {
@@ -15,19 +16,6 @@ using eng::AnimationClip;
 using eng::Color;
 using eng::Mesh;
 using eng::Vec3;
-
-eng::MeshRenderer* AddVertexColourRenderer(eng::Object* o, std::shared_ptr<const eng::Mesh> mesh) {
-    static const auto material = [] {
-        auto mat = std::make_shared<eng::Material>();
-        mat->name = "VertexColour";
-        mat->color = {1, 1, 1, 1};
-        return mat;
-    }();
-    auto* r = o->AddComponent<eng::MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->SetSharedMaterial(material);
-    return r;
-}
 
 namespace {
 

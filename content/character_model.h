@@ -36,9 +36,6 @@ struct CharacterLook {
     bool guardWeapons = false;
 };
 
-// A renderer drawing `mesh` in its own vertex colours, with the one material the procedural models share.
-eng::MeshRenderer* AddVertexColourRenderer(eng::Object* o, std::shared_ptr<const eng::Mesh> mesh);
-
 const char* CharacterSkinName(int skin);        // "Tracksuit"; "" when out of range
 const char* CharacterHeadsetName(int headset);  // "CatEars"; "" when out of range
 

@@ -1,8 +1,8 @@
 #include "minigames/register_minigames.h"
 
-#include "content/doll_model.h"
+#include "minigames/course/red_light/doll_model.h"
 #include "core/content.h"
-#include "minigames/course/red_light.h"
+#include "minigames/course/red_light/red_light.h"
 #include "ui/ui_event.h"
 
 namespace game {

@@ -12,7 +12,6 @@
 #include "services/attribution_controller.h"
 #include "services/operator_settings.h"
 #include "services/remote_settings.h"
-#include "shell/stage_controller.h"
 #include "time/clock.h"
 #include "ui/button.h"
 #include "ui/rect_transform.h"
@@ -163,19 +162,18 @@ AdNetworkHost::Parts::~Parts() {
 }
 
 eng::LocalAdNetwork* AdNetworkHost::Network() {
-    AdNetworkHost* h = Instance.Get();
+    AdNetworkHost* h = Instance();
     return h ? h->parts_.network.get() : nullptr;
 }
 
 eng::Object* AdNetworkHost::ShownFullScreenAd() {
-    AdNetworkHost* host = Instance.Get();
+    AdNetworkHost* host = Instance();
     eng::Object* full = host && host->parts_.screens ? host->parts_.screens->full.Get() : nullptr;
     return full && full->ActiveInHierarchy() ? full : nullptr;
 }
 
 void AdNetworkHost::Awake() {
-    if (Instance && Instance.Get() != this) return;  // a second splash load brings a copy that is about to go
-    Instance = this;
+    if (!Register()) return;  // a second splash load brings a copy that is about to go
     const OperatorSettings& op = Operator();
     eng::LocalAdNetworkSettings s;
     s.fillRate = op.testFillRate;
@@ -195,7 +193,7 @@ void AdNetworkHost::Update() {
 }
 
 void AdNetworkHost::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Unregister();
     parts_.network.reset();
     if (parts_.screens && parts_.screens->root && parts_.screens->world)
         parts_.screens->world->Destroy(parts_.screens->root.Get());
@@ -211,7 +209,7 @@ void Attribution(const char* name) {
 void Custom(const char* name, const char* param, const std::string& value) {
     if (auto* a = AnalyticsController::Instance()) a->LogCustomEvent(name, param, value);
 }
-bool TestMode() { return GlobalController::Instance && GlobalController::Instance->ForTesting; }
+bool TestMode() { return GlobalController::Instance() && GlobalController::Instance()->ForTesting; }
 }  // namespace
 
 float AdsController::RetryDelay(int failuresBefore) {
@@ -375,8 +373,8 @@ void AdsController::HideBanner() {
     if (sdk) sdk->HideBanner(adUnitIdBanner);
 }
 
-void AdsController::ShowInter() {
-    if (!sdk) return;
+bool AdsController::ShowInter() {
+    if (!sdk) return false;
     double now = eng::GameClock().Time();
     bool shown = false;
     if (now - lastTimeShowAd >= TimeShowAds) {
@@ -389,7 +387,7 @@ void AdsController::ShowInter() {
             LoadInterstitial();
         }
     }
-    if (StageController* stage = StageController::Instance.Get()) stage->showingInter = !shown;
+    return shown;
 }
 
 void AdsController::ShowRewarded(std::function<void()> reward) {

@@ -10,17 +10,16 @@
 
 #include "core/ref.h"
 #include "sdk/ad_network.h"
-#include "shell/global_controller.h"
-#include "shell/utilities.h"
+#include "frame/global_controller.h"
+#include "frame/utilities.h"
 
 namespace game {
 
 // Builds the local ad network from the operator settings, delivers its callbacks once per frame
 // and draws its ads. Put it before the ad controllers on the persistent object.
-class AdNetworkHost : public eng::Behaviour<AdNetworkHost> {
+class AdNetworkHost : public eng::Behaviour<AdNetworkHost, Singleton<AdNetworkHost>> {
 public:
     static constexpr const char* kTypeName = "AdNetworkHost";
-    static inline eng::Ref<AdNetworkHost> Instance;
     // The network of the running host, or nullptr.
     static eng::LocalAdNetwork* Network();
     // The full-screen ad showing now (its close button is the child "Close"), or nullptr.
@@ -76,7 +75,7 @@ public:
     // AdService (the façade of GlobalController calls these).
     void ShowBanner() override;
     void HideBanner() override;
-    void ShowInter() override;
+    bool ShowInter() override;
     void ShowRewarded(std::function<void()> reward) override;
     void ShowRewarded(std::shared_ptr<RewardedEvent> callback);
     bool IsShowingFullscreenAds() const { return isRewardShowing || isInterShowing; }

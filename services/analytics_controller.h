@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sdk/analytics_log.h"
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 namespace game {
 

@@ -2,9 +2,10 @@
 
 #include "core/log.h"
 #include "services/ads_controller.h"
+#include "frame/global_controller.h"
 #include "services/operator_settings.h"
 #include "services/remote_settings.h"
-#include "shell/settings_store.h"
+#include "frame/settings_store.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ void AppOpenAdController::Awake() {
     OverrideAOARemoteSetting = op.appOpenOverride >= 0;
     AOAEnable = OverrideAOARemoteSetting ? op.appOpenOverride == 1 : op.appOpenEnabled;
     // Without an application id the SDK never starts, so the splash need not wait for an ad.
-    if (!appId.empty()) AppOpenAds::Instance = this;
+    if (!appId.empty()) GlobalController::AppOpen = this;
 }
 
 void AppOpenAdController::Start() {
@@ -47,7 +48,7 @@ void AppOpenAdController::Start() {
 
 void AppOpenAdController::OnDestroy() {
     if (mInstance.Get() == this) {
-        if (AppOpenAds::Instance == this) AppOpenAds::Instance = nullptr;
+        if (GlobalController::AppOpen == this) GlobalController::AppOpen = nullptr;
         if (remoteSubscription_) RemoteSettings::Unsubscribe(remoteSubscription_);
         remoteSubscription_ = 0;
     }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "sdk/ad_network.h"
-#include "shell/splash_controller.h"
-#include "shell/utilities.h"
+#include "frame/ads.h"
+#include "frame/utilities.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ class AppOpenAdController : public eng::Behaviour<AppOpenAdController, Singleton
                             public AppOpenAds {
 public:
     static constexpr const char* kTypeName = "AppOpenAdController";
-    using Singleton<AppOpenAdController>::Instance;  // AppOpenAds::Instance is the splash's view
+    using Singleton<AppOpenAdController>::Instance;
 
     std::string aoa_unit_id;                // from the operator settings at Awake
     std::string appId;                      // the app-open SDK's application id, likewise

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 namespace game {
 

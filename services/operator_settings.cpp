@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/file_io.h"
+#include "frame/global_controller.h"
 
 namespace game {
 namespace {
@@ -143,6 +144,9 @@ std::string OperatorSettings::Summary() const {
 }
 
 const OperatorSettings& Operator() { return Current(); }
-void SetOperator(OperatorSettings s) { Current() = std::move(s); }
+void SetOperator(OperatorSettings s) {
+    GlobalController::OperatorTestMode = s.ForTesting;
+    Current() = std::move(s);
+}
 
 }  // namespace game

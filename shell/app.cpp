@@ -24,13 +24,13 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "minigames/register_minigames.h"
-#include "shell/constants.h"
-#include "shell/data_controller.h"
+#include "frame/constants.h"
+#include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/register.h"
-#include "shell/settings_store.h"
-#include "shell/sound_controller.h"
+#include "frame/settings_store.h"
+#include "frame/sound_controller.h"
 #include "shell/stage_controller.h"
 #include "store/file_io.h"
 #include "store/kv_store.h"
@@ -118,9 +118,9 @@ void Shutdown() {
     eng::AssetTable<eng::Prefab>::Clear();
     eng::AssetTable<eng::AudioClip>::Clear();
     GlobalController::ResetStatics();
-    StageController::Instance.Reset();
-    DataController::Instance.Reset();
-    SoundController::Instance.Reset();
+    StageController::SetInstance(nullptr);
+    DataController::SetInstance(nullptr);
+    SoundController::SetInstance(nullptr);
     SetGameAudio(nullptr);
     RemoteSettings::Reset();
     eng::AnalyticsEvents().Close();

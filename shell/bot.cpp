@@ -8,12 +8,12 @@
 #include "characters/hyper_character.h"
 #include "core/object.h"
 #include "core/world.h"
-#include "minigames/course/red_light.h"
+#include "minigames/course/red_light/red_light.h"
 #include "services/ads_controller.h"
 #include "services/operator_settings.h"
-#include "shell/data_controller.h"
+#include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
 #include "shell/skin_options.h"
@@ -407,7 +407,7 @@ Bot::Screen Bot::Look(StageController* stage) const {
 }
 
 void Bot::FinishAttempt(StageController*) {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     current_.coins = dc ? dc->Data.Coin : 0;
     results_.push_back(current_);
     attempt_ = resultSeen_ = false;
@@ -429,7 +429,7 @@ void Bot::TapButton(eng::Object* button) {
 void Bot::Step(float dt, std::vector<BotTouch>& touches) {
     now_ += dt;
     hand_.Update(dt);
-    StageController* stage = StageController::Instance.Get();
+    StageController* stage = StageController::Instance();
     if (stage != stage_.Get()) {
         // A new scene: whatever the finger held is gone.
         stage_ = stage;
@@ -472,7 +472,7 @@ void Bot::Step(float dt, std::vector<BotTouch>& touches) {
 }
 
 bool Bot::VisitShop() {
-    Shop* shop = Shop::Instance.Get();
+    Shop* shop = Shop::Instance();
     if (visit_ == Visit::Undecided) visit_ = shop && shopRng_.Chance(settings_.shopChance) ? Visit::Going : Visit::Skip;
     if (visit_ != Visit::Going) return false;
     if (!shop->IsShown()) {
@@ -492,8 +492,8 @@ bool Bot::VisitShop() {
         return true;
     }
     eng::Object* close = eng::GameWorld().Find("ShopClose");
-    if (!bought_ && DataController::Instance) {
-        int coins = DataController::Instance->Data.Coin;
+    if (!bought_ && DataController::Instance()) {
+        int coins = DataController::Instance()->Data.Coin;
         for (auto& card : shop->Items(visitTab_ ? ItemType::Skin : ItemType::Headset)) {
             if (!card || !card->btnPurchase || !card->Data || ShopPrice(*card->Data) > coins) continue;
             eng::Object* buy = card->btnPurchase->GetObject();

@@ -1,6 +1,6 @@
 #include "shell/death_ground.h"
 
-#include "shell/camera_controller.h"
+#include "frame/camera_controller.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/asset_controller.h"
-#include "shell/data_controller.h"
-#include "shell/global_controller.h"
+#include "frame/asset_controller.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
 #include "tween/tween_props.h"
@@ -24,11 +24,6 @@ void Show(const eng::Ref<eng::Object>& o, bool on) {
     if (o) o->SetActive(on);
 }
 }  // namespace
-
-bool GameUIController::IsUIMatchWidth() {
-    const eng::Vec2& ref = GlobalController::FixedStageResolution;
-    return GlobalController::ScreenRatio() < ref.x / ref.y;
-}
 
 void GameUIController::Serialize(eng::Archive& a) {
     a("canvasScalers", canvasScalers);
@@ -59,8 +54,8 @@ void GameUIController::Serialize(eng::Archive& a) {
 
 void GameUIController::Start() {
     for (auto& scaler : canvasScalers)
-        if (scaler) scaler->matchWidthOrHeight = IsUIMatchWidth() ? 0.0f : 1.0f;
-    if (txtCoin && DataController::Instance) txtCoin->text = std::to_string(DataController::Instance->Data.Coin);
+        if (scaler) scaler->matchWidthOrHeight = GlobalController::IsUIMatchWidth() ? 0.0f : 1.0f;
+    if (txtCoin && DataController::Instance()) txtCoin->text = std::to_string(DataController::Instance()->Data.Coin);
 }
 
 void GameUIController::ShowNewDay() {
@@ -145,8 +140,8 @@ void GameUIController::UpdateCoin(int previousValue, int value, float duration, 
 }
 
 void GameUIController::UpdateShopNoti() {
-    AssetController* cat = AssetController::Instance.Get();
-    DataController* dc = DataController::Instance.Get();
+    AssetController* cat = AssetController::Instance();
+    DataController* dc = DataController::Instance();
     if (!cat || !dc || !shopNoti) return;
     auto missing = [](const std::vector<ShopItemData>& items, const std::vector<int>& seen) {
         for (auto& item : items)

@@ -7,8 +7,8 @@
 
 #include "core/archive.h"
 #include "core/ref.h"
-#include "shell/ui_progress.h"
-#include "shell/utilities.h"
+#include "frame/ui_progress.h"
+#include "frame/utilities.h"
 #include "ui/rect_transform.h"
 #include "ui/widgets.h"
 
@@ -45,7 +45,6 @@ public:
     eng::Ref<eng::Text> txtLevelName;
     eng::Ref<eng::Object> touchSurface;
 
-    static bool IsUIMatchWidth();
 
     void Serialize(eng::Archive& a) override;
     void Start() override;

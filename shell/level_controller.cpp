@@ -28,6 +28,7 @@ int LevelController::LoadLevel(int level, int levelLimit, bool forcedChange) {
                 number = level;
             }
             Level = live;
+            SingleLevelController::SetCurrent(live);
             LoadedLevel = live;
             CurrentLevel = number;
             return number;
@@ -48,6 +49,7 @@ void LevelController::SetUpLevel() {
     if (!LoadedLevel || Level) return;
     eng::Object* live = GetObject()->GetWorld().Instantiate(*LoadedLevel->GetObject(), &GetTransform());
     Level = live->GetComponent<SingleLevelController>();
+    SingleLevelController::SetCurrent(Level.Get());
 }
 
 }  // namespace game

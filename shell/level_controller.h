@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/content.h"
-#include "shell/single_level_controller.h"
-#include "shell/utilities.h"
+#include "frame/single_level_controller.h"
+#include "frame/utilities.h"
 
 namespace game {
 
@@ -23,11 +23,6 @@ public:
     int LoadLevel(int level, int levelLimit, bool forcedChange);
     void SetUpLevel();
     static int TemplateIndex(int level, int levelLimit);
-    // The level being played, or nullptr.
-    static SingleLevelController* Current() {
-        LevelController* lc = Instance();
-        return lc ? lc->Level.Get() : nullptr;
-    }
 };
 
 }  // namespace game

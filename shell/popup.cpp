@@ -1,6 +1,6 @@
 #include "shell/popup.h"
 
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "tween/tween_props.h"
 
 namespace game {
@@ -26,7 +26,7 @@ void PopUp::Show() {
         eng::TweenLocalScale(box->GetTransform(), eng::Vec3::One(), 0.1f).SetEase(eng::Ease::OutQuad).SetRealTime();
         box->Fade(1, 0.05f).SetRealTime();
     }
-    if (GlobalController::Instance) GlobalController::Instance->HideBanner();
+    if (GlobalController::Instance()) GlobalController::Instance()->HideBanner();
 }
 
 void PopUp::Hide() {
@@ -39,7 +39,7 @@ void PopUp::Hide() {
     auto finish = [this] {
         if (bg) bg->GetObject()->SetActive(false);
         if (callButton) callButton->interactable = true;
-        if (GlobalController::Instance) GlobalController::Instance->ShowBanner();
+        if (GlobalController::Instance()) GlobalController::Instance()->ShowBanner();
     };
     if (box) box->Fade(0, 0.1f).SetRealTime().OnComplete(finish);
     else finish();

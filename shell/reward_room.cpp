@@ -2,11 +2,11 @@
 
 #include "core/random.h"
 #include "physics/rigidbody.h"
-#include "shell/camera_controller.h"
-#include "shell/data_controller.h"
-#include "shell/global_controller.h"
-#include "shell/settings_store.h"
-#include "shell/sound_controller.h"
+#include "frame/camera_controller.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
+#include "frame/settings_store.h"
+#include "frame/sound_controller.h"
 #include "tween/tween_props.h"
 
 namespace game {
@@ -19,7 +19,7 @@ void UIRewardRoom::Serialize(eng::Archive& a) {
 }
 
 void UIRewardRoom::SetUp(int earn, int earnX) {
-    int coins = DataController::Instance ? DataController::Instance->Data.Coin : 0;
+    int coins = DataController::Instance() ? DataController::Instance()->Data.Coin : 0;
     if (txtTotal) txtTotal->text = std::to_string(coins);
     if (txtEarn) txtEarn->text = std::to_string(earn);
     if (txtEarnX) txtEarnX->text = std::to_string(earnX);
@@ -34,7 +34,7 @@ void UIRewardRoom::Show() {
 
 void UIRewardRoom::UpdateCashAmount(int add, std::function<void()> callback) {
     if (canvas) canvas->GetObject()->SetActive(false);
-    int coins = DataController::Instance ? DataController::Instance->Data.Coin : 0;
+    int coins = DataController::Instance() ? DataController::Instance()->Data.Coin : 0;
     shown_ = static_cast<float>(coins - add);
     eng::TweenEngine()
         .TweenFloat(GetId(), [this] { return shown_; },
@@ -108,7 +108,7 @@ void UIRateUs::Show() {
 void UIRateUs::OnStarChosen(int rate) {
     if (rate >= 4) {
         Close(true);
-        if (GlobalController::Instance) GlobalController::Instance->RateGame();
+        if (GlobalController::Instance()) GlobalController::Instance()->RateGame();
     } else {
         if (txtSay) txtSay->text = "Thank you for your rating!";
         if (canvas) canvas->interactable = canvas->blocksRaycasts = false;

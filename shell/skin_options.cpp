@@ -4,11 +4,11 @@
 
 #include "core/random.h"
 #include "services/analytics_controller.h"
-#include "shell/asset_controller.h"
-#include "shell/data_controller.h"
+#include "frame/asset_controller.h"
+#include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
-#include "shell/settings_store.h"
+#include "frame/global_controller.h"
+#include "frame/settings_store.h"
 #include "shell/stage_controller.h"
 #include "tween/tween_props.h"
 
@@ -42,7 +42,7 @@ CharacterLiveAssetController* SkinOptions::Preview(int slot) const {
 }
 
 void SkinOptions::SetUpAndShow() {
-    AssetController* cat = AssetController::Instance.Get();
+    AssetController* cat = AssetController::Instance();
     // A skin that only a level unlocks is not offered: the level rule would show it locked again
     // in the shop after the player paid a video for it.
     skinIDs = PickSkins(cat ? static_cast<int>(cat->ListSkinItemData.size()) : 0, [cat](int id) {
@@ -85,9 +85,9 @@ void SkinOptions::OnButtonSelect() {
         StartWithSkin();
         return;
     }
-    if (!GlobalController::Instance) return;
+    if (!GlobalController::Instance()) return;
     eng::Ref<SkinOptions> self = this;
-    GlobalController::Instance->ShowRewardedVideo([self] {
+    GlobalController::Instance()->ShowRewardedVideo([self] {
         if (self) self->StartWithSkin();
     });
 }
@@ -95,7 +95,7 @@ void SkinOptions::OnButtonSelect() {
 void SkinOptions::StartWithSkin() {
     if (starting_) return;
     starting_ = true;
-    if (DataController* dc = DataController::Instance.Get()) {
+    if (DataController* dc = DataController::Instance()) {
         dc->Data.SkinID = skinID;
         dc->SaveData();
     }
@@ -104,11 +104,11 @@ void SkinOptions::StartWithSkin() {
         std::snprintf(digits, sizeof digits, "%02d", skinID);
         if (auto* a = AnalyticsController::Instance())
             a->LogCustomEvent("start_unlock_skin_" + std::to_string(skinID), "skin_id", digits);
-        if (AssetController* cat = AssetController::Instance.Get())
+        if (AssetController* cat = AssetController::Instance())
             if (ShopItemData* item = cat->Skin(skinID)) cat->UpdateSkinItemUC(skinID - 1, item->UCTotal, true);
     }
     auto release = [] {
-        if (StageController::Instance) StageController::Instance->IsWaitingForSkinOptions = false;
+        if (StageController::Instance()) StageController::Instance()->IsWaitingForSkinOptions = false;
     };
     if (auto* ui = GameUIController::Instance()) ui->ShowLevelBreak(release, 0.2f, 0);
     else release();

@@ -1,7 +1,7 @@
 #include "shell/splash_controller.h"
 
-#include "shell/global_controller.h"
-#include "shell/settings_store.h"
+#include "frame/global_controller.h"
+#include "frame/settings_store.h"
 
 namespace game {
 
@@ -16,7 +16,7 @@ void SplashController::Start() {
     SettingsStore().SetInt("AppOpenCount", appOpen);
     SettingsStore().Flush();
     loadSceneAsync = GetObject()->GetWorld().LoadSceneAsync(sceneToLoad);
-    showAOA = appOpen > 1 && AppOpenAds::Instance != nullptr;
+    showAOA = appOpen > 1 && GlobalController::AppOpen != nullptr;
     loadSceneAsync->allowSceneActivation = !showAOA;
     GlobalController::StartSceneName = "Splash";
     if (loadingBar) loadingBar->SetProgress(1, 0, loadTime, [this] { isDoneLoading = true; });
@@ -24,7 +24,7 @@ void SplashController::Start() {
 }
 
 void SplashController::Update() {
-    AppOpenAds* aoa = AppOpenAds::Instance;
+    AppOpenAds* aoa = GlobalController::AppOpen;
     if (loadSceneAsync && !loadSceneAsync->isDone && isDoneLoading) {
         if (isAOAClosed || (aoa && !aoa->IsShowingAd()) || !aoa) {
             loadSceneAsync->allowSceneActivation = true;

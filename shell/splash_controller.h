@@ -8,19 +8,9 @@
 #include "core/archive.h"
 #include "core/ref.h"
 #include "core/world.h"
-#include "shell/ui_progress.h"
+#include "frame/ui_progress.h"
 
 namespace game {
-
-// The app-open ad network as the splash sees it; the app-open ad controller registers here.
-class AppOpenAds {
-public:
-    virtual ~AppOpenAds() = default;
-    virtual bool IsShowingAd() const = 0;
-    // True when an ad started showing; `closed` runs when it has been closed.
-    virtual bool ShowAdIfAvailable(std::function<void()> closed) = 0;
-    static inline AppOpenAds* Instance = nullptr;
-};
 
 class SplashController : public eng::Behaviour<SplashController> {
 public:

@@ -6,15 +6,15 @@
 #include "core/world.h"
 #include "render/render_settings.h"
 #include "services/analytics_controller.h"
-#include "shell/camera_controller.h"
-#include "shell/data_controller.h"
+#include "frame/camera_controller.h"
+#include "frame/data_controller.h"
 #include "shell/death_ground.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/reward_room.h"
-#include "shell/settings_store.h"
+#include "frame/settings_store.h"
 #include "shell/skin_options.h"
-#include "shell/sound_controller.h"
+#include "frame/sound_controller.h"
 #include "time/clock.h"
 
 namespace game {
@@ -44,7 +44,7 @@ void StageController::Awake() {
         w.LoadScene("Splash");
         return;
     }
-    Instance = this;
+    if (!Register()) return;
     if (!noSkinOptions && SettingsStore().GetInt("SkinOX", 0) == 0 && skinOptions) {
         IsWaitingForSkinOptions = true;
         eng::Log::Info("stage: the starting-skin offer");
@@ -56,7 +56,7 @@ void StageController::Awake() {
 
 eng::Co StageController::CoStart() {
     while (IsWaitingForSkinOptions) co_await eng::NextFrame();
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     int level = 1;
     if (!useSavedLevel) {
         level = GlobalController::CurrentLevelIndex > 0 ? GlobalController::CurrentLevelIndex : 1;
@@ -85,7 +85,7 @@ void StageController::SetUpLevel() {
     CurrentStage = StageScreen::Home;
     IsOver = false;
     StartCoroutine("CoSetUpLevel", CoSetUpLevel());
-    if (GlobalController::Instance) GlobalController::Instance->ShowBanner();
+    if (GlobalController::Instance()) GlobalController::Instance()->ShowBanner();
 }
 
 eng::Co StageController::CoSetUpLevel() {
@@ -144,7 +144,7 @@ std::string Checkpoint(int level) {
 }  // namespace
 
 eng::Co StageController::CoEnd(bool win) {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     if (win) {
         co_await eng::Wait(1.0f);
         if (auto* a = AnalyticsController::Instance()) {
@@ -165,7 +165,7 @@ eng::Co StageController::CoEnd(bool win) {
 eng::Co StageController::CoShowEndGameUI(bool win) {
     auto* ui = GameUIController::Instance();
     if (win) {
-        if (SoundController::Instance) SoundController::Instance->PlaySingle(sfxWin.Get());
+        if (SoundController::Instance()) SoundController::Instance()->PlaySingle(sfxWin.Get());
         if (ui) ui->SetEndResultLabelActive(true, true);
         co_await eng::Wait(2.0f);
         ui = GameUIController::Instance();
@@ -179,7 +179,7 @@ eng::Co StageController::CoShowEndGameUI(bool win) {
 
 void StageController::CommitProgress() {
     ++GlobalController::CurrentLevelIndex;
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     if (!dc) return;
     dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
     // Replaying an older level never lowers the level reached.
@@ -222,7 +222,7 @@ void StageController::OnDeathScreen() {
 }
 
 void StageController::Next() {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     if (!dc) return;
     dc->Data.Coin += earning;
     if (auto* a = AnalyticsController::Instance()) a->LogEarnCurrency("cash", earning, "levelpass");
@@ -239,11 +239,11 @@ void StageController::Next() {
 }
 
 void StageController::WatchAdsEarnX() {
-    if (GlobalController::Instance) GlobalController::Instance->ShowRewardedVideo([this] { EarnRewardX(); });
+    if (GlobalController::Instance()) GlobalController::Instance()->ShowRewardedVideo([this] { EarnRewardX(); });
 }
 
 void StageController::EarnRewardX() {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     if (!dc) return;
     dc->Data.Coin += earningX;
     if (auto* a = AnalyticsController::Instance()) a->LogEarnCurrency("cash", earningX, "x5watchads");
@@ -254,11 +254,11 @@ void StageController::EarnRewardX() {
 }
 
 void StageController::OnLevelSkip() {
-    if (GlobalController::Instance) GlobalController::Instance->ShowRewardedVideo([this] { SkipLevel(); });
+    if (GlobalController::Instance()) GlobalController::Instance()->ShowRewardedVideo([this] { SkipLevel(); });
 }
 
 void StageController::SkipLevel() {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     showingInter = false;
     if (auto* a = AnalyticsController::Instance())
         a->LogLevelSkip(dc ? dc->Data.LevelIndex : 0, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
@@ -286,9 +286,14 @@ void StageController::Restart() {
 }
 
 void StageController::ReloadScene() {
-    if (showingInter && GlobalController::Instance) GlobalController::Instance->ShowInterstitial();
+    // Shown, it keeps this reload from asking again.
+    if (showingInter && GlobalController::Instance()) showingInter = !GlobalController::Instance()->ShowInterstitial();
     eng::World& w = GetObject()->GetWorld();
     w.LoadScene(w.ActiveSceneName());
+}
+
+void StageController::SetBloodAlertActive(bool on) {
+    if (GameUIController* ui = GameUIController::Instance()) ui->SetBloodAlertActive(on);
 }
 
 }  // namespace game

@@ -9,13 +9,12 @@
 #include "core/asset.h"
 #include "core/object.h"
 #include "core/ref.h"
+#include "frame/stage.h"
 #include "shell/level_controller.h"
 
 namespace eng { class AudioClip; }
 
 namespace game {
-
-enum class StageScreen { None = 0, Home = 1, InGame = 2, Complete = 3 };
 
 class HyperCharacter;
 class RewardRoom;
@@ -23,15 +22,12 @@ class UIRewardRoom;
 class SkinOptions;
 class DeathGround;
 
-class StageController : public eng::Behaviour<StageController> {
+class StageController : public eng::Behaviour<StageController, StageBase> {
 public:
     static constexpr const char* kTypeName = "StageController";
-    static inline eng::Ref<StageController> Instance;
+    static StageController* Instance() { return static_cast<StageController*>(StageBase::Instance()); }
 
-    StageScreen CurrentStage = StageScreen::None;
-    bool IsOver = false;
     float playTimeInSeconds = 0;
-    HyperCharacter* MainCharacter = nullptr;
     eng::Ref<eng::Object> cameraGame;
     eng::Ref<DeathGround> deathGround;
     eng::Ref<RewardRoom> rewardRoom;
@@ -51,13 +47,13 @@ public:
     int earning = 0;
     int earningX = 0;
     bool showingInter = true;
-    int BonusEarning = 0;
 
     void Serialize(eng::Archive& a) override;
     void Awake() override;
 
-    void StartLevel();
-    void End(bool win);
+    void StartLevel() override;
+    void End(bool win) override;
+    void SetBloodAlertActive(bool on) override;
     void UpdateScore();
     void Next();
     void WatchAdsEarnX();

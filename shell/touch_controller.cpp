@@ -2,7 +2,7 @@
 
 #include "characters/hyper_character.h"
 #include "shell/level_controller.h"
-#include "shell/single_level_controller.h"
+#include "frame/single_level_controller.h"
 #include "shell/stage_controller.h"
 
 namespace game {
@@ -10,24 +10,24 @@ namespace game {
 namespace {
 // The player's character while a live level is being played, else null.
 HyperCharacter* SteeredCharacter() {
-    StageController* stage = StageController::Instance.Get();
+    StageController* stage = StageController::Instance();
     LevelController* lc = LevelController::Instance();
     if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return nullptr;
     if (!lc || !lc->Level || !lc->Level->IsLevelReady) return nullptr;
-    return stage->MainCharacter;
+    return stage->MainCharacter.Get();
 }
 }  // namespace
 
 bool TouchController::IsReady() const {
     LevelController* lc = LevelController::Instance();
-    StageController* stage = StageController::Instance.Get();
+    StageController* stage = StageController::Instance();
     return lc && lc->Level && stage && !stage->IsOver;
 }
 
 void TouchController::OnPointerDown(const eng::PointerEvent& e) {
     if (!finger_.Take(e.finger)) return;
     if (joystick) joystick->PointerDown(e.position);
-    StageController* stage = StageController::Instance.Get();
+    StageController* stage = StageController::Instance();
     if (IsReady() && stage->CurrentStage == StageScreen::Home) stage->StartLevel();
     if (HyperCharacter* c = SteeredCharacter()) c->HandleControl({0, 1});
 }

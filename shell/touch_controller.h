@@ -4,7 +4,7 @@
 #include "core/math.h"
 #include "ui/joystick.h"
 #include "ui/pointer.h"
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 namespace game {
 

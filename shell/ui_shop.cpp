@@ -7,12 +7,12 @@
 #include "core/world.h"
 #include "render/particles.h"
 #include "services/analytics_controller.h"
-#include "shell/data_controller.h"
+#include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
-#include "shell/single_level_controller.h"
-#include "shell/sound_controller.h"
+#include "frame/single_level_controller.h"
+#include "frame/sound_controller.h"
 #include "tween/tween_props.h"
 #include "ui/sprites.h"
 
@@ -20,7 +20,7 @@ namespace game {
 
 namespace {
 
-GameData* Saved() { return DataController::Instance ? &DataController::Instance->Data : nullptr; }
+GameData* Saved() { return DataController::Instance() ? &DataController::Instance()->Data : nullptr; }
 
 void ShowObject(eng::Component* c, bool on) {
     if (c && c->GetObject()) c->GetObject()->SetActive(on);
@@ -140,7 +140,7 @@ void ShopItem::OnSelect() {
         int& worn = type == ItemType::Skin ? d->SkinID : d->HeadsetID;
         if (Data->ID != worn && shop) shop->OnNewAsset();
         worn = Data->ID;
-        DataController::Instance->SaveData();
+        DataController::Instance()->SaveData();
     }
     if (shop) {
         eng::Ref<ShopItem>& current = shop->Current(type);
@@ -165,10 +165,10 @@ void ShopItem::OnPurchase() {
     if (shop) shop->CollectCoin(-price);
     else {
         d->Coin -= price;
-        DataController::Instance->SaveData();
+        DataController::Instance()->SaveData();
     }
     bool skin = type == ItemType::Skin;
-    if (AssetController* cat = AssetController::Instance.Get()) {
+    if (AssetController* cat = AssetController::Instance()) {
         if (skin) cat->UpdateSkinItemUC(Data->ID - 1, Data->UCTotal, true);
         else cat->UpdateHeadsetItemUC(Data->ID - 1, Data->UCTotal, true);
     }
@@ -182,9 +182,9 @@ void ShopItem::OnPurchase() {
 }
 
 void ShopItem::WatchAds() {
-    if (!GlobalController::Instance) return;
+    if (!GlobalController::Instance()) return;
     eng::Ref<ShopItem> self = this;
-    GlobalController::Instance->ShowRewardedVideo([self] {
+    GlobalController::Instance()->ShowRewardedVideo([self] {
         if (self) self->OnWatchAds();
     });
 }
@@ -193,7 +193,7 @@ void ShopItem::OnWatchAds() {
     if (!Data) return;
     int progress = Data->UCCurrent() + 1;
     bool skin = type == ItemType::Skin;
-    if (AssetController* cat = AssetController::Instance.Get()) {
+    if (AssetController* cat = AssetController::Instance()) {
         if (skin) cat->UpdateSkinItemUC(Data->ID - 1, progress, true);
         else cat->UpdateHeadsetItemUC(Data->ID - 1, progress, true);
     }
@@ -225,7 +225,7 @@ void Shop::Serialize(eng::Archive& a) {
     a("sfxNewAsset", sfxNewAsset);
 }
 
-void Shop::Awake() { Instance = this; }
+void Shop::Awake() { Register(); }
 
 bool Shop::IsShown() const {
     return canvasGroup && canvasGroup->GetObject()->ActiveInHierarchy() && canvasGroup->blocksRaycasts;
@@ -268,7 +268,7 @@ void Shop::Hide() {
 }
 
 void Shop::SetUp() {
-    AssetController* cat = AssetController::Instance.Get();
+    AssetController* cat = AssetController::Instance();
     const GameData* d = Saved();
     for (auto* list : {&listHeadsetItems, &listSkinItems}) {
         for (auto& card : *list)
@@ -327,7 +327,7 @@ void Shop::CollectCoin(int value) {
     d->Coin += value;
     if (auto* ui = GameUIController::Instance()) ui->UpdateCoin(before, d->Coin, 1.0f, nullptr);
     if (txtCoin) txtCoin->text = std::to_string(d->Coin);
-    DataController::Instance->SaveData();
+    DataController::Instance()->SaveData();
     Refresh();
     if (auto* ui = GameUIController::Instance()) ui->UpdateShopNoti();
 }
@@ -337,7 +337,7 @@ void Shop::OnNewAsset() {
         eConfetti->Clear();
         eConfetti->Play();
     }
-    if (SoundController::Instance && sfxNewAsset) SoundController::Instance->PlaySingle(sfxNewAsset.Get(), 1, false, 1, 1);
+    if (SoundController::Instance() && sfxNewAsset) SoundController::Instance()->PlaySingle(sfxNewAsset.Get(), 1, false, 1, 1);
 }
 
 void Shop::OnNotEnoughCoin() { eng::Log::Error("Not enough coin"); }
@@ -365,7 +365,7 @@ void Shop::UpdatePreview() {
 }
 
 void Shop::MarkSeen() {
-    AssetController* cat = AssetController::Instance.Get();
+    AssetController* cat = AssetController::Instance();
     GameData* d = Saved();
     if (!cat || !d || !IsShown()) return;
     auto mark = [](const std::vector<ShopItemData>& items, std::vector<int>& seen) {

@@ -9,7 +9,8 @@
 #include "core/archive.h"
 #include "core/asset.h"
 #include "core/ref.h"
-#include "shell/asset_controller.h"
+#include "frame/singleton.h"
+#include "frame/asset_controller.h"
 #include "ui/button.h"
 #include "ui/scroll_rect.h"
 #include "ui/widgets.h"
@@ -61,10 +62,9 @@ public:
     bool IsWorn() const;
 };
 
-class Shop : public eng::Behaviour<Shop> {
+class Shop : public eng::Behaviour<Shop, Singleton<Shop>> {
 public:
     static constexpr const char* kTypeName = "Shop";
-    static inline eng::Ref<Shop> Instance;
 
     eng::Ref<eng::Object> itemTemplate;
     eng::Ref<eng::CanvasGroup> canvasGroup;  // the screen: switched on by Show, off by Hide

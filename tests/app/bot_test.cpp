@@ -14,8 +14,8 @@
 #include "../shell/game_fixture.h"
 #include "core/world.h"
 #include "shell/bot.h"
-#include "shell/asset_controller.h"
-#include "shell/global_controller.h"
+#include "frame/asset_controller.h"
+#include "frame/global_controller.h"
 #include "ui/ui_system.h"
 
 namespace game::testing {
@@ -263,7 +263,7 @@ protected:
             eng::GameWorld().Frame(1.0f / 60.0f);
             GlobalController::ScreenPixels = {540, 960};
             eng::Ui().Layout(540, 960);
-            if (GlobalController::Instance) GlobalController::Instance->ForTesting = videosPay;
+            if (GlobalController::Instance()) GlobalController::Instance()->ForTesting = videosPay;
             StageController* stage = Stage();
             if (stage && stage->CurrentStage == StageScreen::InGame && !stage->IsOver) {
                 if (++inGame == 30 && ended < outcomes.size()) stage->End(outcomes[ended++]);
@@ -313,8 +313,8 @@ TEST_F(BotFlow, WalksThroughEveryScreenAndReportsWhatWasSaved) {
             if (r.win) coins += c.videosPay ? 5 * earning : earning;
             EXPECT_EQ(r.coins, coins) << i;
         }
-        EXPECT_EQ(DataController::Instance->Data.Coin, coins);
-        EXPECT_EQ(DataController::Instance->Data.LevelIndex, c.levels.back() + 1);
+        EXPECT_EQ(DataController::Instance()->Data.Coin, coins);
+        EXPECT_EQ(DataController::Instance()->Data.LevelIndex, c.levels.back() + 1);
         if (!c.videosPay) {
             EXPECT_TRUE(GlobalController::IsRated) << "the rating prompt was answered";
         }
@@ -335,13 +335,13 @@ TEST_F(BotFlow, VisitsTheShopAndBuysWhatItCanAfford) {
     Bot bot(settings);
     std::vector<BotResult> results = Play(bot, {true, true}, false);
     ASSERT_EQ(results.size(), 2u);
-    ShopItemData* headset = AssetController::Instance->Headset(1);  // 300 coins, the cheapest
+    ShopItemData* headset = AssetController::Instance()->Headset(1);  // 300 coins, the cheapest
     ASSERT_EQ(headset->UnlockBy, UnlockConditions::Coin);
     EXPECT_TRUE(headset->IsUnlocked());
-    EXPECT_EQ(DataController::Instance->Data.HeadsetID, 1);
+    EXPECT_EQ(DataController::Instance()->Data.HeadsetID, 1);
     int earning = 400 + 100 * results[1].season;
     EXPECT_EQ(results[1].coins, results[0].coins - headset->UCTotal + earning);
-    EXPECT_EQ(DataController::Instance->Data.Coin, results[1].coins);
+    EXPECT_EQ(DataController::Instance()->Data.Coin, results[1].coins);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "render/png.h"
 #include "render/renderer.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
 #include "shell/touch_controller.h"
@@ -167,12 +167,12 @@ TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
     // The star button opens the shop as a tap would.
     eng::GameWorld().Find("ShopButton")->GetComponent<eng::Button>()->Click();
     FramesLaidOut(30);
-    Shop* shop = Shop::Instance.Get();
+    Shop* shop = Shop::Instance();
     ASSERT_TRUE(shop && shop->IsShown());
     Picture first = Shot("shop");
     EXPECT_GT(DistinctColours(first), 40);
     // A purchase: the card turns to worn, the preview puts it on, confetti bursts.
-    DataController::Instance->Data.Coin = 1000;
+    DataController::Instance()->Data.Coin = 1000;
     shop->Refresh();
     for (auto& card : shop->listHeadsetItems)
         if (card->Data->ID == 1) card->OnPurchase();

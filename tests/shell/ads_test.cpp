@@ -12,7 +12,7 @@
 #include "services/attribution_controller.h"
 #include "services/operator_settings.h"
 #include "services/remote_settings.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "time/clock.h"
 #include "time/sequencer.h"
 #include "ui/button.h"
@@ -268,10 +268,9 @@ TEST_F(AdsInGame, InterstitialAndVideoShowOnTheOverlayAndAnEarlyCloseForfeitsThe
     ASSERT_TRUE(ads);
     ASSERT_TRUE(RunUntil([&] { return AdNetworkHost::Network()->IsInterstitialReady("inter"); }));
     ads->lastTimeShowAd = -ads->TimeShowAds;
-    GlobalController::Instance->ShowInterstitial();
+    EXPECT_TRUE(GlobalController::Instance()->ShowInterstitial()) << "the facade reports that it showed";
     Frames(1);
     EXPECT_TRUE(ads->isInterShowing);
-    EXPECT_FALSE(Stage()->showingInter);
     ASSERT_TRUE(Overlay("FullScreen")->ActiveInHierarchy());
     eng::Ui().Layout(540, 960);
     EXPECT_EQ(eng::Ui().Raycast({30, 900}), Overlay("FullScreen")) << "the ad takes every touch, the banner's too";
@@ -286,7 +285,7 @@ TEST_F(AdsInGame, InterstitialAndVideoShowOnTheOverlayAndAnEarlyCloseForfeitsThe
     for (bool watched : {false, true}) {
         ASSERT_TRUE(RunUntil([&] { return AdNetworkHost::Network()->IsRewardedAdReady("reward"); }));
         int paid = 0;
-        GlobalController::Instance->ShowRewardedVideo([&] { ++paid; });
+        GlobalController::Instance()->ShowRewardedVideo([&] { ++paid; });
         Frames(watched ? 150 : 30);
         Tap("FullScreen/Close");
         Frames(2);

@@ -11,7 +11,7 @@
 #include "core/content.h"
 #include "core/world.h"
 #include "render/components.h"
-#include "shell/asset_controller.h"
+#include "frame/asset_controller.h"
 
 namespace game {
 namespace {

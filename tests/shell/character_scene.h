@@ -10,7 +10,7 @@
 #include "nav/nav_components.h"
 #include "nav/nav_crowd.h"
 #include "physics/physics_world.h"
-#include "shell/data_controller.h"
+#include "frame/data_controller.h"
 #include "time/clock.h"
 #include "time/sequencer.h"
 #include "tween/tweens.h"
@@ -44,7 +44,7 @@ protected:
         eng::GameNavCrowd().Clear();
         eng::GameSequencer().Clear();
         eng::TweenEngine().KillAll();
-        DataController::Instance.Reset();
+        DataController::SetInstance(nullptr);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);

@@ -11,8 +11,8 @@
 
 #include "core/world.h"
 #include "shell/app.h"
-#include "shell/data_controller.h"
-#include "shell/settings_store.h"
+#include "frame/data_controller.h"
+#include "frame/settings_store.h"
 #include "shell/stage_controller.h"
 #include "store/kv_store.h"
 
@@ -70,7 +70,7 @@ protected:
         }
         return done();
     }
-    StageController* Stage() { return StageController::Instance.Get(); }
+    StageController* Stage() { return StageController::Instance(); }
     // Launches and waits for the home screen of the level to play.
     void ToHomeScreen() {
         ASSERT_TRUE(RunUntil([&] {

@@ -3,9 +3,9 @@
 #include "core/world.h"
 #include "game_fixture.h"
 #include "sdk/services.h"
-#include "shell/data_controller.h"
-#include "shell/global_controller.h"
-#include "shell/settings_store.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
+#include "frame/settings_store.h"
 
 namespace game::testing {
 namespace {
@@ -15,7 +15,10 @@ struct RecordingAds : AdService {
     bool rewardReady = true;
     void ShowBanner() override { calls.push_back("banner"); }
     void HideBanner() override { calls.push_back("hide"); }
-    void ShowInter() override { calls.push_back("inter"); }
+    bool ShowInter() override {
+        calls.push_back("inter");
+        return true;
+    }
     void ShowRewarded(std::function<void()> reward) override {
         calls.push_back("rewarded");
         if (rewardReady && reward) reward();
@@ -43,7 +46,7 @@ protected:
         GlobalController::Ads = nullptr;
         eng::ResetServices();
         world.Clear();
-        DataController::Instance.Reset();
+        DataController::SetInstance(nullptr);
         GlobalController::ResetStatics();
         (void)std::system(("rm -rf '" + dir + "'").c_str());
     }

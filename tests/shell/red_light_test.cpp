@@ -4,12 +4,12 @@
 
 #include "character_scene.h"
 #include "game_fixture.h"
-#include "minigames/course/red_light.h"
-#include "shell/constants.h"
+#include "minigames/course/red_light/red_light.h"
+#include "frame/constants.h"
 #include "shell/death_ground.h"
-#include "shell/game_data.h"
+#include "frame/game_data.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
 #include "store/kv_store.h"
@@ -407,7 +407,7 @@ TEST_F(RedLightGame, ATapOnTheHomeScreenWhileTheCameraTravelsStartsTheGameOnArri
 
 TEST_F(RedLightGame, ARevivedPlayerWhoDiesAgainLosesWithoutASecondOffer) {
     StartPlaying();
-    GlobalController::Instance->ForTesting = true;  // the video pays at once
+    GlobalController::Instance()->ForTesting = true;  // the video pays at once
     HyperCharacter* player = Level()->playerCharacter.Get();
     UIRedLight* hud = Level()->redLight.Get();
     player->GetHit({}, true);

@@ -20,11 +20,11 @@
 #include "physics/physics_world.h"
 #include "render/particles.h"
 #include "render/render_assets.h"
-#include "shell/constants.h"
+#include "frame/constants.h"
 #include "shell/level_controller.h"
 #include "shell/register.h"
-#include "shell/single_level_controller.h"
-#include "shell/visual_components.h"
+#include "frame/single_level_controller.h"
+#include "frame/visual_components.h"
 
 namespace game {
 namespace {
@@ -52,6 +52,7 @@ protected:
         level = world.CreateObject("Level")->AddComponent<PlainLevel>();
         level->Bounds = {-6, -6, 6, 6};
         world.CreateObject("Levels")->AddComponent<LevelController>()->Level = level;
+        SingleLevelController::SetCurrent(level);
     }
 
     Human* Hider(Vec3 at, CharacterType type = CharacterType::AI) {

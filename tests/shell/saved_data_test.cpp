@@ -3,10 +3,10 @@
 #include "core/log.h"
 #include "core/world.h"
 #include "game_fixture.h"
-#include "shell/asset_controller.h"
-#include "shell/data_controller.h"
-#include "shell/global_controller.h"
-#include "shell/settings_store.h"
+#include "frame/asset_controller.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
+#include "frame/settings_store.h"
 
 namespace game::testing {
 namespace {
@@ -49,8 +49,8 @@ protected:
     }
     void TearDown() override {
         world.Clear();
-        AssetController::Instance.Reset();
-        DataController::Instance.Reset();
+        AssetController::SetInstance(nullptr);
+        DataController::SetInstance(nullptr);
         CalendarDate::TodayOverride = nullptr;
         eng::Log::SetSink(nullptr);
         (void)std::system(("rm -rf '" + dir + "'").c_str());
@@ -81,7 +81,7 @@ protected:
         return c;
     }
     DataController* Load() {
-        if (DataController::Instance) world.DestroyImmediate(DataController::Instance->GetObject());
+        if (DataController::Instance()) world.DestroyImmediate(DataController::Instance()->GetObject());
         return world.CreateObject("data")->AddComponent<DataController>();
     }
     eng::World world;

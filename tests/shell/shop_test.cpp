@@ -6,12 +6,12 @@
 
 #include "game_fixture.h"
 #include "render/particles.h"
-#include "shell/asset_controller.h"
+#include "frame/asset_controller.h"
 #include "characters/character.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
-#include "shell/single_level_controller.h"
-#include "shell/settings_store.h"
+#include "frame/single_level_controller.h"
+#include "frame/settings_store.h"
 #include "shell/skin_options.h"
 #include "shell/ui_shop.h"
 
@@ -23,7 +23,7 @@ struct RewardingAds : AdService {
     int requests = 0;
     void ShowBanner() override {}
     void HideBanner() override {}
-    void ShowInter() override {}
+    bool ShowInter() override { return false; }
     void ShowRewarded(std::function<void()> reward) override {
         ++requests;
         if (reward) reward();
@@ -40,25 +40,25 @@ protected:
         Launch();
         ToHomeScreen();
         GlobalController::Ads = &ads;
-        ASSERT_TRUE(Shop::Instance);
-        Shop::Instance->Show();
+        ASSERT_TRUE(Shop::Instance());
+        Shop::Instance()->Show();
         Frames(2);
         Quiet();
     }
     // Stops the confetti, so the next check sees only what the next action starts.
     void Quiet() {
-        Shop::Instance->eConfetti->Stop();
-        Shop::Instance->eConfetti->Clear();
+        Shop::Instance()->eConfetti->Stop();
+        Shop::Instance()->eConfetti->Clear();
     }
-    bool Confetti() { return Shop::Instance->eConfetti->IsPlaying(); }
-    GameData& Saved() { return DataController::Instance->Data; }
+    bool Confetti() { return Shop::Instance()->eConfetti->IsPlaying(); }
+    GameData& Saved() { return DataController::Instance()->Data; }
     ShopItem* Card(ItemType type, int id) {
-        for (auto& c : Shop::Instance->Items(type))
+        for (auto& c : Shop::Instance()->Items(type))
             if (c && c->Data && c->Data->ID == id) return c.Get();
         return nullptr;
     }
     ShopItemData* Item(ItemType type, int id) {
-        auto* cat = AssetController::Instance.Get();
+        auto* cat = AssetController::Instance();
         return type == ItemType::Skin ? cat->Skin(id) : cat->Headset(id);
     }
     static bool Shown(const eng::Ref<eng::Button>& b) { return b && b->GetObject()->ActiveSelf(); }
@@ -67,24 +67,24 @@ protected:
 
 TEST_F(ShopTest, BothTabsHoldOneCardPerCatalogueItemAndTheWornOneIsFramed) {
     OpenShop();
-    auto* cat = AssetController::Instance.Get();
-    EXPECT_EQ(Shop::Instance->listSkinItems.size(), cat->ListSkinItemData.size());
-    EXPECT_EQ(Shop::Instance->listHeadsetItems.size(), cat->ListHeadsetItemData.size());
-    EXPECT_EQ(Shop::Instance->grids[1]->GetTransform().ChildCount(), static_cast<int>(cat->ListSkinItemData.size()));
-    ASSERT_TRUE(Shop::Instance->CurrentSkinItem);
-    EXPECT_EQ(Shop::Instance->CurrentSkinItem->Data->ID, 0);
-    EXPECT_TRUE(Shop::Instance->CurrentSkinItem->select->ActiveSelf());
+    auto* cat = AssetController::Instance();
+    EXPECT_EQ(Shop::Instance()->listSkinItems.size(), cat->ListSkinItemData.size());
+    EXPECT_EQ(Shop::Instance()->listHeadsetItems.size(), cat->ListHeadsetItemData.size());
+    EXPECT_EQ(Shop::Instance()->grids[1]->GetTransform().ChildCount(), static_cast<int>(cat->ListSkinItemData.size()));
+    ASSERT_TRUE(Shop::Instance()->CurrentSkinItem);
+    EXPECT_EQ(Shop::Instance()->CurrentSkinItem->Data->ID, 0);
+    EXPECT_TRUE(Shop::Instance()->CurrentSkinItem->select->ActiveSelf());
     EXPECT_FALSE(Card(ItemType::Skin, 1)->select->ActiveSelf());
     // Opening again rebuilds the cards instead of adding to them.
-    Shop::Instance->Hide();
-    Shop::Instance->Show();
+    Shop::Instance()->Hide();
+    Shop::Instance()->Show();
     Frames(2);
-    EXPECT_EQ(Shop::Instance->grids[1]->GetTransform().ChildCount(), static_cast<int>(cat->ListSkinItemData.size()));
-    Shop::Instance->OnTabSelect(1);
-    EXPECT_FALSE(Shop::Instance->tabContents[0]->ActiveSelf());
-    EXPECT_TRUE(Shop::Instance->tabContents[1]->ActiveSelf());
-    EXPECT_FLOAT_EQ(Shop::Instance->tabCanvasGroups[0]->alpha, 0.5f);
-    EXPECT_FLOAT_EQ(Shop::Instance->tabCanvasGroups[1]->alpha, 1.0f);
+    EXPECT_EQ(Shop::Instance()->grids[1]->GetTransform().ChildCount(), static_cast<int>(cat->ListSkinItemData.size()));
+    Shop::Instance()->OnTabSelect(1);
+    EXPECT_FALSE(Shop::Instance()->tabContents[0]->ActiveSelf());
+    EXPECT_TRUE(Shop::Instance()->tabContents[1]->ActiveSelf());
+    EXPECT_FLOAT_EQ(Shop::Instance()->tabCanvasGroups[0]->alpha, 0.5f);
+    EXPECT_FLOAT_EQ(Shop::Instance()->tabCanvasGroups[1]->alpha, 1.0f);
 }
 
 TEST_F(ShopTest, CardsFollowTheUnlockRuleTheLevelAndTheCoins) {
@@ -116,7 +116,7 @@ TEST_F(ShopTest, CardsFollowTheUnlockRuleTheLevelAndTheCoins) {
         item->LevelLimit = c.levelLimit;
         Saved().LevelIndex = c.level;
         Saved().Coin = c.coins;
-        Shop::Instance->Refresh();
+        Shop::Instance()->Refresh();
         EXPECT_EQ(Shown(card->btnPurchase), c.buy) << c.name;
         EXPECT_EQ(Shown(card->btnWatchAds), c.video) << c.name;
         EXPECT_FALSE(Shown(card->btnUse)) << c.name;
@@ -138,7 +138,7 @@ TEST_F(ShopTest, CardsFollowTheUnlockRuleTheLevelAndTheCoins) {
     item->ValueInCoin = 200;
     item->LevelLimit = 0;
     Saved().Coin = 399;
-    Shop::Instance->Refresh();
+    Shop::Instance()->Refresh();
     EXPECT_FLOAT_EQ(card->txtCost->color.a, 0.2f);
 }
 
@@ -147,10 +147,10 @@ TEST_F(ShopTest, BuyingWithCoinsUnlocksWearsAndSavesOnlyWhenAffordable) {
     ShopItemData* item = Item(ItemType::Skin, 1);  // 500 coins in the catalogue
     ASSERT_EQ(item->UnlockBy, UnlockConditions::Coin);
     ShopItem* card = Card(ItemType::Skin, 1);
-    Shop::Instance->OnTabSelect(1);  // buttons on a hidden page ignore clicks
+    Shop::Instance()->OnTabSelect(1);  // buttons on a hidden page ignore clicks
 
     Saved().Coin = item->UCTotal - 1;
-    Shop::Instance->Refresh();
+    Shop::Instance()->Refresh();
     card->OnPurchase();
     EXPECT_EQ(Saved().Coin, item->UCTotal - 1);
     EXPECT_FALSE(item->IsUnlocked());
@@ -158,7 +158,7 @@ TEST_F(ShopTest, BuyingWithCoinsUnlocksWearsAndSavesOnlyWhenAffordable) {
     EXPECT_FALSE(Confetti());
 
     Saved().Coin = item->UCTotal + 20;
-    Shop::Instance->Refresh();
+    Shop::Instance()->Refresh();
     card->btnPurchase->Click();
     EXPECT_EQ(Saved().Coin, 20);
     EXPECT_TRUE(item->IsUnlocked());
@@ -166,14 +166,14 @@ TEST_F(ShopTest, BuyingWithCoinsUnlocksWearsAndSavesOnlyWhenAffordable) {
     ASSERT_GE(Saved().SkinUnlockProgress.size(), 1u);
     EXPECT_EQ(Saved().SkinUnlockProgress[0], item->UCTotal);
     EXPECT_TRUE(Confetti());
-    EXPECT_EQ(Shop::Instance->Preview()->activeSkinID, 1);
+    EXPECT_EQ(Shop::Instance()->Preview()->activeSkinID, 1);
     EXPECT_FALSE(Shown(card->btnPurchase));
     EXPECT_TRUE(card->select->ActiveSelf());
     EXPECT_FALSE(Card(ItemType::Skin, 0)->select->ActiveSelf());
     EXPECT_TRUE(Shown(Card(ItemType::Skin, 0)->btnUse));
 
     // Closing the shop dresses the player waiting on the home screen.
-    Shop::Instance->Hide();
+    Shop::Instance()->Hide();
     std::vector<Character*> characters;
     LevelController::Instance()->Level->GetObject()->GetComponentsInChildren<Character>(characters, true);
     int players = 0;
@@ -190,7 +190,7 @@ TEST_F(ShopTest, BuyingWithCoinsUnlocksWearsAndSavesOnlyWhenAffordable) {
     ToHomeScreen();
     EXPECT_EQ(Saved().SkinID, 1);
     EXPECT_EQ(Saved().Coin, 20);
-    EXPECT_TRUE(AssetController::Instance->Skin(1)->IsUnlocked());
+    EXPECT_TRUE(AssetController::Instance()->Skin(1)->IsUnlocked());
 }
 
 TEST_F(ShopTest, EachVideoAddsOneUnitAndTheLastOneUnlocksAndWears) {
@@ -199,7 +199,7 @@ TEST_F(ShopTest, EachVideoAddsOneUnitAndTheLastOneUnlocksAndWears) {
     ASSERT_EQ(item->UnlockBy, UnlockConditions::VideoReward);
     item->LevelLimit = 0;
     ShopItem* card = Card(ItemType::Headset, 5);
-    Shop::Instance->Refresh();
+    Shop::Instance()->Refresh();
     ASSERT_TRUE(Shown(card->btnWatchAds));
     card->btnWatchAds->Click();
     EXPECT_EQ(ads.requests, 1);
@@ -215,13 +215,13 @@ TEST_F(ShopTest, EachVideoAddsOneUnitAndTheLastOneUnlocksAndWears) {
     EXPECT_TRUE(item->IsUnlocked());
     EXPECT_EQ(Saved().HeadsetID, 5);
     EXPECT_TRUE(Confetti());
-    EXPECT_EQ(Shop::Instance->Preview()->lastActiveHeadsetID, 5);
+    EXPECT_EQ(Shop::Instance()->Preview()->lastActiveHeadsetID, 5);
     EXPECT_FALSE(Shown(card->btnWatchAds));
 
     // No video, no progress.
     GlobalController::Ads = nullptr;
     ShopItem* other = Card(ItemType::Headset, 2);
-    Shop::Instance->Refresh();
+    Shop::Instance()->Refresh();
     other->WatchAds();
     EXPECT_EQ(Item(ItemType::Headset, 2)->UCCurrent(), 0);
 }
@@ -230,10 +230,10 @@ TEST_F(ShopTest, ChoosingChangesTheWornItemOnlyWhenOwnedWithConfettiOnlyForSomet
     OpenShop();
     for (ItemType type : {ItemType::Skin, ItemType::Headset}) {
         const char* name = type == ItemType::Skin ? "skin" : "headset";
-        Shop::Instance->OnTabSelect(type == ItemType::Skin ? 1 : 0);
+        Shop::Instance()->OnTabSelect(type == ItemType::Skin ? 1 : 0);
         auto worn = [&] { return type == ItemType::Skin ? Saved().SkinID : Saved().HeadsetID; };
         auto shown = [&] {
-            auto* p = Shop::Instance->Preview();
+            auto* p = Shop::Instance()->Preview();
             return type == ItemType::Skin ? p->activeSkinID : p->lastActiveHeadsetID;
         };
         // Item 3 is a level item (5 levels, 4 for the headset) the fresh save has not reached.
@@ -245,14 +245,14 @@ TEST_F(ShopTest, ChoosingChangesTheWornItemOnlyWhenOwnedWithConfettiOnlyForSomet
         EXPECT_FALSE(locked->select->ActiveSelf()) << name;
 
         Saved().LevelIndex = 30;
-        Shop::Instance->Refresh();
+        Shop::Instance()->Refresh();
         ASSERT_TRUE(Shown(locked->btnUse)) << name;
         locked->btnUse->Click();
         EXPECT_EQ(worn(), 3) << name;
         EXPECT_EQ(shown(), 3) << name;
         EXPECT_TRUE(Confetti()) << name;
         EXPECT_TRUE(locked->select->ActiveSelf()) << name;
-        EXPECT_EQ(Shop::Instance->Current(type).Get(), locked) << name;
+        EXPECT_EQ(Shop::Instance()->Current(type).Get(), locked) << name;
         Quiet();
 
         locked->OnSelect();
@@ -300,7 +300,7 @@ TEST_F(SkinOfferTest, FirstRunOffersThreeSkinsAndAPaidChoiceIsWornAndUnlocked) {
     EXPECT_EQ(Saved().SkinID, chosen);
     // Unlocked completely: the saved progress is the item's total (a level item still reads the level).
     ASSERT_GE(Saved().SkinUnlockProgress.size(), static_cast<size_t>(chosen));
-    EXPECT_EQ(Saved().SkinUnlockProgress[static_cast<size_t>(chosen - 1)], AssetController::Instance->Skin(chosen)->UCTotal);
+    EXPECT_EQ(Saved().SkinUnlockProgress[static_cast<size_t>(chosen - 1)], AssetController::Instance()->Skin(chosen)->UCTotal);
     EXPECT_FALSE(offer->GetObject()->ActiveInHierarchy());
     EXPECT_EQ(SettingsStore().GetInt("SkinOX", 0), 1);
 

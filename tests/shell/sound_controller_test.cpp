@@ -2,8 +2,8 @@
 
 #include "audio/synth.h"
 #include "core/world.h"
-#include "shell/global_controller.h"
-#include "shell/sound_controller.h"
+#include "frame/global_controller.h"
+#include "frame/sound_controller.h"
 #include "tween/tweens.h"
 
 namespace game {
@@ -19,7 +19,7 @@ protected:
     }
     void TearDown() override {
         world.Clear();
-        SoundController::Instance.Reset();
+        SoundController::SetInstance(nullptr);
         SetGameAudio(nullptr);
         GlobalController::IsSoundOn = false;
     }
@@ -76,7 +76,7 @@ TEST_F(SoundControllerTest, ASecondControllerRemovesItself) {
     eng::Object* second = world.CreateObject("sound2");
     second->AddComponent<SoundController>();
     world.Frame(1 / 60.f);
-    EXPECT_EQ(SoundController::Instance.Get(), sound);
+    EXPECT_EQ(SoundController::Instance(), sound);
     EXPECT_EQ(world.Find("sound2"), nullptr);
     EXPECT_TRUE(sound->GetObject()->IsPersistent());
 }

@@ -2,7 +2,7 @@
 
 #include "game_fixture.h"
 #include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/death_ground.h"
 #include "shell/reward_room.h"
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(store.Flush());
     }
     void Tap() { TouchController::Instance()->OnPointerDown({{540, 960}}); }
-    GameData& Saved() { return DataController::Instance->Data; }
+    GameData& Saved() { return DataController::Instance()->Data; }
     bool RewardButtonsShown() {
         auto* stage = Stage();
         return stage && stage->rewardRoom && stage->rewardRoom->GetObject()->ActiveInHierarchy() &&
@@ -88,7 +88,7 @@ TEST_F(StageFlowTest, LossReplaysTheSameLevelAndCountsAttempts) {
 TEST_F(StageFlowTest, RewardedPathsInTestModeSkipAndPayFiveFold) {
     Launch();
     ToHomeScreen();
-    GlobalController::Instance->ForTesting = true;
+    GlobalController::Instance()->ForTesting = true;
     Tap();
     Stage()->End(false);
     ASSERT_TRUE(RunUntil([&] { return LossButtonsShown(); }));

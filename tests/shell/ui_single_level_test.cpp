@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/world.h"
-#include "shell/single_level_controller.h"
-#include "shell/ui_single_level.h"
+#include "frame/single_level_controller.h"
+#include "frame/ui_single_level.h"
 #include "time/clock.h"
 #include "time/sequencer.h"
 #include "tween/tweens.h"

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/world.h"
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 namespace game {
 namespace {

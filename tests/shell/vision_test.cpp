@@ -11,7 +11,7 @@
 #include "physics/physics_world.h"
 #include "render/components.h"
 #include "render/mesh.h"
-#include "shell/constants.h"
+#include "frame/constants.h"
 #include "time/clock.h"
 #include "time/sequencer.h"
 #include "tween/tweens.h"

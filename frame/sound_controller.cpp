@@ -1,9 +1,9 @@
-#include "shell/sound_controller.h"
+#include "frame/sound_controller.h"
 
 #include <algorithm>
 
 #include "core/world.h"
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 #include "tween/tweens.h"
 
 namespace game {
@@ -28,7 +28,7 @@ void Haptic(eng::HapticKind kind) {
 
 void PlaySfx(const eng::AudioClip* clip, float pitch, float distance) {
     if (!clip) return;
-    if (SoundController* s = SoundController::Instance.Get()) s->PlaySingle(clip, pitch, false, 1, distance);
+    if (SoundController* s = SoundController::Instance()) s->PlaySingle(clip, pitch, false, 1, distance);
 }
 
 SoundController::~SoundController() {
@@ -48,11 +48,7 @@ void SoundController::Serialize(eng::Archive& a) {
 void SoundController::Awake() {
     eng::World& w = GetObject()->GetWorld();
     w.DontDestroyOnLoad(GetObject());
-    if (Instance && Instance.Get() != this) {
-        w.Destroy(GetObject());
-        return;
-    }
-    Instance = this;
+    if (!Register()) return;  // the first one wins
     owner_ = true;
     for (auto*& s : efxSources) s = GameAudio().CreateSource();
     for (auto*& s : exclusiveSources) s = GameAudio().CreateSource();

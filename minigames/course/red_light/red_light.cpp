@@ -1,4 +1,4 @@
-#include "minigames/course/red_light.h"
+#include "minigames/course/red_light/red_light.h"
 
 #include <algorithm>
 #include <string>
@@ -6,21 +6,19 @@
 #include "audio/audio_clip.h"
 #include "characters/guard.h"
 #include "characters/weapons.h"
-#include "content/doll_model.h"
+#include "minigames/course/red_light/doll_model.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/world.h"
 #include "render/particles.h"
-#include "shell/camera_controller.h"
-#include "shell/constants.h"
-#include "shell/game_ui_controller.h"
-#include "shell/global_controller.h"
-#include "shell/level_controller.h"
-#include "shell/sound_controller.h"
-#include "shell/stage_controller.h"
-#include "shell/ui_progress.h"
-#include "shell/ui_single_level.h"
-#include "shell/visual_components.h"
+#include "frame/camera_controller.h"
+#include "frame/constants.h"
+#include "frame/global_controller.h"
+#include "frame/sound_controller.h"
+#include "frame/stage.h"
+#include "frame/ui_progress.h"
+#include "frame/ui_single_level.h"
+#include "frame/visual_components.h"
 #include "time/clock.h"
 #include "tween/tween_props.h"
 #include "ui/joystick.h"
@@ -50,7 +48,7 @@ void Freeze(HyperCharacter& c) {
 }
 
 void PlayMusic(const eng::AudioClip* clip) {
-    if (clip && SoundController::Instance) SoundController::Instance->PlayMusic(clip, false, 1);
+    if (clip && SoundController::Instance()) SoundController::Instance()->PlayMusic(clip, false, 1);
 }
 
 }  // namespace
@@ -144,7 +142,7 @@ void Doll::Shoot(HyperCharacter* target) {
                HyperCharacter* c = who.Get();
                if (!self || !InPlay(c)) return;
                SingleLevelController* owner = self->level.Get();
-               if (!owner) owner = LevelController::Current();
+               if (!owner) owner = SingleLevelController::Current();
                if (owner && owner->IsLevelReady) c->GetHit({}, true);
            });
 }
@@ -182,7 +180,7 @@ void RedLightGreenLight::SetUp() {
     int season = GlobalController::SeasonIndex;
     duration = SeasonDuration(duration, season);
     HyperCharacter* player = playerCharacter.Get();
-    if (StageController* stage = StageController::Instance.Get()) stage->MainCharacter = player;
+    if (StageBase* stage = StageBase::Instance()) stage->MainCharacter = player;
     if (doll) doll->level = this;
 
     CameraController* cam = CameraController::Instance();
@@ -230,7 +228,7 @@ void RedLightGreenLight::OnGameStart() {
     IsReadyToStart = true;
     // While the home screen shows, its own buttons and touch surface take the touches (the tap that
     // starts the stage); the pad comes alive with the game.
-    StageController* stage = StageController::Instance.Get();
+    StageBase* stage = StageBase::Instance();
     bool inGame = !stage || stage->CurrentStage == StageScreen::InGame;
     if (redLight) {
         redLight->SetTutActive(0, true);
@@ -242,13 +240,13 @@ void RedLightGreenLight::OnGameStart() {
 // The home screen's touch surface starts the stage, before or after the camera arrived: the game
 // then starts without waiting for a second tap.
 void RedLightGreenLight::StartWhenStageStarted() {
-    StageController* stage = StageController::Instance.Get();
+    StageBase* stage = StageBase::Instance();
     if (IsReadyToStart && stage && stage->CurrentStage == StageScreen::InGame && !stage->IsOver) OnStartLevelTap();
 }
 
 void RedLightGreenLight::OnStartLevelTap() {
     if (!IsReadyToStart) return;
-    if (StageController* stage = StageController::Instance.Get(); stage && stage->CurrentStage != StageScreen::InGame)
+    if (StageBase* stage = StageBase::Instance(); stage && stage->CurrentStage != StageScreen::InGame)
         stage->StartLevel();
     IsReadyToStart = false;
     if (redLight) {
@@ -324,7 +322,7 @@ void RedLightGreenLight::GreenLight() {
 void RedLightGreenLight::Update() {
     StartWhenStageStarted();
     if (!hudCleared_)
-        if (StageController* stage = StageController::Instance.Get(); stage && stage->IsOver) {
+        if (StageBase* stage = StageBase::Instance(); stage && stage->IsOver) {
             hudCleared_ = true;
             if (redLight) redLight->ClearPlayDisplay();
         }
@@ -351,7 +349,7 @@ void RedLightGreenLight::OnPlayerDeath(HyperCharacter*) {
 eng::Co RedLightGreenLight::CoOnEnd() {
     co_await eng::Wait(2.0f);
     if (isRevived || IsTimeOut) {
-        if (StageController* stage = StageController::Instance.Get()) stage->End(false);
+        if (StageBase* stage = StageBase::Instance()) stage->End(false);
         co_return;
     }
     isRevived = true;
@@ -361,7 +359,7 @@ eng::Co RedLightGreenLight::CoOnEnd() {
 }
 
 void RedLightGreenLight::WatchAdsRevive() {
-    if (GlobalController* g = GlobalController::Instance.Get())
+    if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<RedLightGreenLight>(this)] {
             if (self) self->Revive();
         });
@@ -380,7 +378,7 @@ void RedLightGreenLight::Revive() {
     }
     ResumeTime();
     if (redLight) redLight->SetTouchPadActive(true);
-    if (GameUIController* ui = GameUIController::Instance()) ui->SetBloodAlertActive(false);
+    if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(false);
 }
 
 void RedLightGreenLight::SkipRevive() {
@@ -389,7 +387,7 @@ void RedLightGreenLight::SkipRevive() {
     StopCoroutine("CoOnEnd");
     StartCoroutine("CoOnEnd", CoOnEnd());
     if (GlobalController::SeasonIndex == 3)
-        if (GlobalController* g = GlobalController::Instance.Get()) g->ShowInterstitial();
+        if (GlobalController* g = GlobalController::Instance()) g->ShowInterstitial();
 }
 
 void RedLightGreenLight::ResumeTime() {
@@ -429,7 +427,7 @@ void RedLightGreenLight::StopLevel() {
     Freeze(*player);
     bool seen = doll && doll->CanSeeTarget(AimOf(*player));
     if (!seen)
-        if (StageController* stage = StageController::Instance.Get()) stage->End(false);
+        if (StageBase* stage = StageBase::Instance()) stage->End(false);
     StartCoroutine("CoTimeOutShots", CoTimeOutShots());
 }
 
@@ -490,7 +488,7 @@ void UIRedLight::Serialize(eng::Archive& a) {
 }
 
 void UIRedLight::Awake() {
-    bool matchWidth = GameUIController::IsUIMatchWidth();
+    bool matchWidth = GlobalController::IsUIMatchWidth();
     for (auto& scaler : canvasScalers)
         if (scaler) scaler->matchWidthOrHeight = matchWidth ? 0.0f : 1.0f;
     if (animClockBlinkin) animClockBlinkin->SetEnabled(false);
@@ -544,13 +542,13 @@ eng::Co UIRedLight::CoClockTick() {
             if (time == 10) txtClock->color = {1, 0, 0, 1};
         }
         if (time == 10)
-            if (GameUIController* ui = GameUIController::Instance()) ui->SetBloodAlertActive(true);
+            if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(true);
         if (time == 0 && animClockBlinkin) animClockBlinkin->SetEnabled(true);
     }
 }
 
 void UIRedLight::Stop() {
-    if (GameUIController* ui = GameUIController::Instance()) ui->SetBloodAlertActive(false);
+    if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(false);
     StopCoroutine("CoClockTick");
 }
 
@@ -602,8 +600,8 @@ void UIRedLight::ReleaseStick() {
     // The finger that held the pad no longer does, even if it is still down.
     finger_.Release();
     if (joystick) joystick->PointerUp({});
-    StageController* stage = StageController::Instance.Get();
-    SingleLevelController* level = LevelController::Current();
+    StageBase* stage = StageBase::Instance();
+    SingleLevelController* level = SingleLevelController::Current();
     if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return;
     if (!level || !level->IsLevelReady) return;
     stage->MainCharacter->OnRelease(0);

@@ -8,6 +8,7 @@
 #include "core/archive.h"
 #include "core/object.h"
 #include "core/ref.h"
+#include "frame/singleton.h"
 
 namespace game {
 
@@ -37,10 +38,9 @@ private:
     int ucCurrent = 0;
 };
 
-class AssetController : public eng::Behaviour<AssetController> {
+class AssetController : public eng::Behaviour<AssetController, Singleton<AssetController>> {
 public:
     static constexpr const char* kTypeName = "AssetController";
-    static inline eng::Ref<AssetController> Instance;
 
     std::vector<std::string> ListSkinSprites;
     std::vector<std::string> ListHeadsetSprites;

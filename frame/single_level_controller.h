@@ -41,7 +41,7 @@ public:
     std::vector<std::function<void(HyperCharacter*)>> OnSoundPlay;
     std::vector<eng::Ref<eng::Object>> ListHumans;
     std::vector<eng::Ref<eng::Object>> ListHuggyWuggys;
-    HyperCharacter* Player = nullptr;
+    eng::Ref<HyperCharacter> Player;
     std::string GameTitle;
     std::string GameIconSprite;
     bool refresh = false;
@@ -64,11 +64,18 @@ public:
 
     // Plays `sfx` once (when given and sound is on), then tells the listeners where noise was made.
     void PlaySound(const eng::AudioClip* sfx, HyperCharacter* character);
+
+    // The level being played (set by the stage's level loader), or null.
+    static SingleLevelController* Current() { return current_.Get(); }
+    static void SetCurrent(SingleLevelController* level) { current_ = level; }
     float SpeedMultiplier() const { return speedMultiplier; }
 
 protected:
     virtual void SpeedUp(float speed) { speedMultiplier = speed; }
     float speedMultiplier = 1;
+
+private:
+    static inline eng::Ref<SingleLevelController> current_;
 };
 
 // A level that plays no mini-game of its own: the frame with no overrides.

@@ -1,4 +1,4 @@
-#include "shell/constants.h"
+#include "frame/constants.h"
 
 #include "core/content.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ui_progress.h"
+#include "frame/ui_progress.h"
 
 namespace game {
 

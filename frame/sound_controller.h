@@ -9,6 +9,7 @@
 #include "core/asset.h"
 #include "core/object.h"
 #include "core/ref.h"
+#include "frame/singleton.h"
 #include "sdk/services.h"
 
 namespace game {
@@ -22,10 +23,9 @@ void Haptic(eng::HapticKind kind);
 // Plays `clip` once on a pooled effect source; nothing without a clip or a sound controller.
 void PlaySfx(const eng::AudioClip* clip, float pitch = 1, float distance = 1);
 
-class SoundController : public eng::Behaviour<SoundController> {
+class SoundController : public eng::Behaviour<SoundController, Singleton<SoundController>> {
 public:
     static constexpr const char* kTypeName = "SoundController";
-    static inline eng::Ref<SoundController> Instance;
 
     std::array<eng::AudioSource*, 9> efxSources{};
     std::array<eng::AudioSource*, 5> exclusiveSources{};

@@ -6,7 +6,7 @@
 #include "core/archive.h"
 #include "core/ref.h"
 #include "render/components.h"
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "shell/visual_components.h"
+#include "frame/visual_components.h"
 
 #include "core/log.h"
 #include "core/random.h"
 #include "core/world.h"
-#include "shell/camera_controller.h"
-#include "shell/data_controller.h"
-#include "shell/global_controller.h"
+#include "frame/camera_controller.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
 #include "tween/tween_props.h"
 
 namespace game {
@@ -95,7 +95,7 @@ void LevelItem::Serialize(eng::Archive& a) {
 
 void LevelItem::SetUp(int id) {
     Level = id;
-    bool reached = DataController::Instance && DataController::Instance->Data.LevelIndex >= id;
+    bool reached = DataController::Instance() && DataController::Instance()->Data.LevelIndex >= id;
     if (btnPlay) btnPlay->SetActive(reached);
     if (avatar) avatar->GetObject()->SetActive(reached);
     if (unknownMark) unknownMark->SetActive(!reached);

@@ -7,7 +7,8 @@
 
 #include "core/object.h"
 #include "core/ref.h"
-#include "shell/game_data.h"
+#include "frame/singleton.h"
+#include "frame/game_data.h"
 
 namespace game {
 
@@ -22,10 +23,9 @@ struct CalendarDate {
     static inline std::function<CalendarDate()> TodayOverride;
 };
 
-class DataController : public eng::Behaviour<DataController> {
+class DataController : public eng::Behaviour<DataController, Singleton<DataController>> {
 public:
     static constexpr const char* kTypeName = "DataController";
-    static inline eng::Ref<DataController> Instance;
 
     GameData Data;
     GameStats Stats;

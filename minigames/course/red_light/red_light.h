@@ -11,7 +11,7 @@
 #include "characters/hyper_character.h"
 #include "core/asset.h"
 #include "physics/physics_world.h"
-#include "shell/single_level_controller.h"
+#include "frame/single_level_controller.h"
 #include "time/co.h"
 #include "ui/pointer.h"
 

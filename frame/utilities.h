@@ -8,35 +8,9 @@
 #include "core/content.h"
 #include "core/random.h"
 #include "core/world.h"
+#include "frame/singleton.h"
 
 namespace game {
-
-// Single instance of T per run: a second one destroys its own object when created. Instance()
-// finds the first active T in the loaded scenes when none is registered yet.
-template <class T>
-class Singleton : public eng::Component {
-public:
-    static T* Instance() {
-        if (!mInstance) mInstance = eng::GameWorld().FindObjectOfType<T>();
-        return mInstance.Get();
-    }
-    static void SetInstance(T* t) { mInstance = t; }
-    static bool HasInstance() { return static_cast<bool>(mInstance); }
-    void Destroy() {
-        if (mInstance.Get() == static_cast<T*>(this)) mInstance.Reset();
-    }
-    void Awake() override {
-        if (mInstance && mInstance.Get() != static_cast<T*>(this)) {
-            GetObject()->GetWorld().Destroy(GetObject());
-            return;
-        }
-        mInstance = static_cast<T*>(this);
-    }
-    void OnDestroy() override { Destroy(); }
-
-protected:
-    static inline eng::Ref<T> mInstance;
-};
 
 namespace Ranged {
 
@@ -108,10 +82,9 @@ struct PoolAndInstantiate {
     void Serialize(eng::Archive& a) { a("Size", Size); a("Prefab", Template); a("Parent", Parent); }
 };
 
-class ObjectPoolManager : public eng::Behaviour<ObjectPoolManager> {
+class ObjectPoolManager : public eng::Behaviour<ObjectPoolManager, Singleton<ObjectPoolManager>> {
 public:
     static constexpr const char* kTypeName = "ObjectPoolManager";
-    static inline eng::Ref<ObjectPoolManager> Instance;
     std::vector<PoolAndInstantiate> lstPool;
     void Serialize(eng::Archive& a) override { a("lstPool", lstPool); }
     void Awake() override;

@@ -1,4 +1,4 @@
-#include "shell/camera_controller.h"
+#include "frame/camera_controller.h"
 
 #include <algorithm>
 

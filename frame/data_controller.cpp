@@ -1,12 +1,12 @@
-#include "shell/data_controller.h"
+#include "frame/data_controller.h"
 
 #include <cstdio>
 #include <ctime>
 
 #include "core/log.h"
-#include "shell/asset_controller.h"
-#include "shell/global_controller.h"
-#include "shell/settings_store.h"
+#include "frame/asset_controller.h"
+#include "frame/global_controller.h"
+#include "frame/settings_store.h"
 
 namespace game {
 
@@ -49,13 +49,13 @@ CalendarDate CalendarDate::Today() {
 // ---- records ----
 
 void DataController::Awake() {
-    Instance = this;
+    if (!Register()) return;
     LoadData();
 }
 
 void DataController::LoadData() {
     eng::KeyValueStore& store = SettingsStore();
-    AssetController* catalogue = AssetController::Instance.Get();
+    AssetController* catalogue = AssetController::Instance();
     int skins = catalogue ? catalogue->SkinCount() : 0;
     int headsets = catalogue ? catalogue->HeadsetCount() : 0;
 

@@ -1,4 +1,4 @@
-#include "shell/game_data.h"
+#include "frame/game_data.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
-#include "shell/ui_button.h"
+#include "frame/ui_button.h"
 
-#include "shell/sound_controller.h"
+#include "frame/sound_controller.h"
 #include "tween/tweens.h"
 
 namespace game {
@@ -49,9 +49,9 @@ void UIButton::OnPointerDown(const eng::PointerEvent&) {
     if (!avatar) return;
     if (eng::RectTransform* r = Rect()) pressedY = r->anchoredPosition.y;
     Animate(spritePressed, PressedColor(), 0, startScale * 0.98f, true);
-    if (soundOn && SoundController::Instance) {
-        const eng::AudioClip* clip = sfxPress ? sfxPress.Get() : SoundController::Instance->SfxButton.Get();
-        SoundController::Instance->PlaySingle(clip);
+    if (soundOn && SoundController::Instance()) {
+        const eng::AudioClip* clip = sfxPress ? sfxPress.Get() : SoundController::Instance()->SfxButton.Get();
+        SoundController::Instance()->PlaySingle(clip);
     }
 }
 

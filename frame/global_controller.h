@@ -9,19 +9,10 @@
 #include "core/math.h"
 #include "core/object.h"
 #include "core/ref.h"
+#include "frame/ads.h"
+#include "frame/singleton.h"
 
 namespace game {
-
-// The ad network behind the facade; the ads controller registers itself here.
-class AdService {
-public:
-    virtual ~AdService() = default;
-    virtual void ShowBanner() = 0;
-    virtual void HideBanner() = 0;
-    virtual void ShowInter() = 0;
-    // Calls `reward` once when the viewer has earned it; drops the request when no ad is ready.
-    virtual void ShowRewarded(std::function<void()> reward) = 0;
-};
 
 // An event carrying one int, for the social buttons' missions.
 struct MissionSuccessEvent {
@@ -31,22 +22,22 @@ struct MissionSuccessEvent {
     }
 };
 
-class DontDestroyController : public eng::Behaviour<DontDestroyController> {
+class DontDestroyController : public eng::Behaviour<DontDestroyController, Singleton<DontDestroyController>> {
 public:
     static constexpr const char* kTypeName = "DontDestroyController";
-    static inline eng::Ref<DontDestroyController> Instance;
     void Awake() override;
 };
 
-class GlobalController : public eng::Behaviour<GlobalController> {
+class GlobalController : public eng::Behaviour<GlobalController, Singleton<GlobalController>> {
 public:
     static constexpr const char* kTypeName = "GlobalController";
 
     bool ForTesting = false;
+    // The operator's settings switch the test mode on for a build (set when they are loaded).
+    static inline bool OperatorTestMode = false;
     void Serialize(eng::Archive& a) override;
     void Awake() override;
 
-    static inline eng::Ref<GlobalController> Instance;
     static inline eng::Vec2 ScreenResolution{1080, 1920};
     static inline float StageCameraSize = 5;
     static inline eng::Vec2 FixedStageResolution{1080, 1920};
@@ -69,13 +60,18 @@ public:
     static inline eng::Vec2 ScreenPixels{1080, 1920};
     static float ScreenRatio() { return ScreenPixels.x / ScreenPixels.y; }
     static eng::Vec2 ScreenSize() { return {StageCameraSize * 2 * ScreenRatio(), StageCameraSize * 2}; }
+    // Screens narrower than the reference aspect scale the interface by width, others by height.
+    static bool IsUIMatchWidth() { return ScreenRatio() < FixedStageResolution.x / FixedStageResolution.y; }
 
     // The ad network (none until one registers: then no ad is ever ready).
     static inline AdService* Ads = nullptr;
+    // The app-open ads as the splash sees them (none until the controller registers, with an app id).
+    static inline AppOpenAds* AppOpen = nullptr;
 
     void ShowBanner();
     void HideBanner();
-    void ShowInterstitial();
+    // True when an interstitial started showing (never with no ads or in test mode).
+    bool ShowInterstitial();
     // `callback` runs once if and only if the reward was earned (at once in test mode).
     void ShowRewardedVideo(std::function<void()> callback);
 

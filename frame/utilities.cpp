@@ -1,4 +1,4 @@
-#include "shell/utilities.h"
+#include "frame/utilities.h"
 
 #include "core/content.h"
 
@@ -18,7 +18,7 @@ eng::Object* ObjectPool::Take(eng::Transform* parent) {
 }
 
 void ObjectPoolManager::Awake() {
-    Instance = this;
+    if (!Register()) return;
     for (auto& entry : lstPool) {
         if (!entry.Template) continue;
         pools_.emplace_back(entry.Template->root, entry.Size);

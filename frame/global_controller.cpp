@@ -1,13 +1,12 @@
-#include "shell/global_controller.h"
+#include "frame/global_controller.h"
 
 #include "core/archive.h"
 #include "core/log.h"
 #include "core/world.h"
 #include "sdk/services.h"
-#include "services/operator_settings.h"
-#include "shell/constants.h"
-#include "shell/data_controller.h"
-#include "shell/settings_store.h"
+#include "frame/constants.h"
+#include "frame/data_controller.h"
+#include "frame/settings_store.h"
 #include "tween/tweens.h"
 
 namespace game {
@@ -20,21 +19,16 @@ eng::KeyValueStore& SettingsStore() {
 void DontDestroyController::Awake() {
     eng::World& w = GetObject()->GetWorld();
     w.DontDestroyOnLoad(GetObject());
-    if (Instance && Instance.Get() != this) {
-        w.Destroy(GetObject());  // the first one wins
-        return;
-    }
-    Instance = this;
+    if (!Register()) return;  // the first one wins
 }
 
 void GlobalController::Serialize(eng::Archive& a) { a("ForTesting", ForTesting); }
 
 void GlobalController::Awake() {
     // A copy that arrives with a second splash load is about to be destroyed with its object.
-    if (Instance && Instance.Get() != this) return;
-    Instance = this;
+    if (!Register()) return;
     // The operator can switch the test mode on for a build; the scene's flag cannot switch it off.
-    if (Operator().ForTesting) ForTesting = true;
+    if (OperatorTestMode) ForTesting = true;
     eng::TweenEngine().Init(2000);
     eng::GetHaptics().Init();
     StartSceneName = "Game";
@@ -42,7 +36,7 @@ void GlobalController::Awake() {
 
 namespace {
 bool NoAds() {
-    DataController* dc = DataController::Instance.Get();
+    DataController* dc = DataController::Instance();
     return dc && dc->Stats.NoAds;
 }
 }  // namespace
@@ -56,9 +50,9 @@ void GlobalController::HideBanner() {
     if (Ads) Ads->HideBanner();
 }
 
-void GlobalController::ShowInterstitial() {
-    if (NoAds() || ForTesting) return;
-    if (Ads) Ads->ShowInter();
+bool GlobalController::ShowInterstitial() {
+    if (NoAds() || ForTesting) return false;
+    return Ads && Ads->ShowInter();
 }
 
 void GlobalController::ShowRewardedVideo(std::function<void()> callback) {
@@ -98,13 +92,13 @@ void GlobalController::LikePageFacebook(const MissionSuccessEvent* e) {
 void GlobalController::MoreGames() { eng::GetUrlOpener().OpenURL(Constants::StoreURL); }
 
 void GlobalController::ResetStatics() {
-    Instance.Reset();
+    SetInstance(nullptr);
     IsTutDone = IsHapticOn = IsSoundOn = IsDailyShown = IsRated = false;
     LoginDay = PlayTimes = TotalLoseTimes = TotalDistance = 0;
     CurrentLevelIndex = CurrentLevelInGame = ReplayingLevel = SeasonIndex = 0;
     replayCount_ = 0;
     StartSceneName = "Game";
-    DontDestroyController::Instance.Reset();
+    DontDestroyController::SetInstance(nullptr);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "core/archive.h"
 #include "core/ref.h"
+#include "frame/singleton.h"
 #include "render/components.h"
 #include "render/particles.h"
 #include "ui/widgets.h"
@@ -39,15 +40,14 @@ struct CameraColorPair {
     void Serialize(eng::Archive& a) { a("CameraColor", CameraColor); a("SkylineColor", SkylineColor); }
 };
 
-class GradientBackground : public eng::Behaviour<GradientBackground> {
+class GradientBackground : public eng::Behaviour<GradientBackground, Singleton<GradientBackground>> {
 public:
     static constexpr const char* kTypeName = "GradientBackground";
-    static inline eng::Ref<GradientBackground> Instance;
     std::vector<CameraColorPair> colorPairs;
     eng::Ref<eng::Camera> bgCamera;
     eng::Ref<eng::MeshRenderer> skyline;
     void Serialize(eng::Archive& a) override;
-    void Awake() override { Instance = this; }
+    void Awake() override { Register(); }
     void Start() override { ChangeColor(); }
     void ChangeColor();
 };
@@ -58,16 +58,15 @@ struct SpriteColorPair {
     void Serialize(eng::Archive& a) { a("Sprite", Sprite); a("PlaneColor", PlaneColor); }
 };
 
-class PlaneBackground : public eng::Behaviour<PlaneBackground> {
+class PlaneBackground : public eng::Behaviour<PlaneBackground, Singleton<PlaneBackground>> {
 public:
     static constexpr const char* kTypeName = "PlaneBackground";
-    static inline eng::Ref<PlaneBackground> Instance;
     std::vector<SpriteColorPair> colorSpritePairs;
     eng::Ref<eng::MeshRenderer> planeMesh;
     eng::Ref<eng::Image> background;
     bool autoStart = true;
     void Serialize(eng::Archive& a) override;
-    void Awake() override { Instance = this; }
+    void Awake() override { Register(); }
     void Start() override {
         if (autoStart) ChangeColor();
     }

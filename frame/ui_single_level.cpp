@@ -1,10 +1,10 @@
-#include "shell/ui_single_level.h"
+#include "frame/ui_single_level.h"
+#include "frame/global_controller.h"
 
 #include <cstdio>
 
-#include "shell/game_ui_controller.h"
-#include "shell/single_level_controller.h"
-#include "shell/sound_controller.h"
+#include "frame/single_level_controller.h"
+#include "frame/sound_controller.h"
 #include "time/clock.h"
 #include "tween/tween_props.h"
 
@@ -34,7 +34,7 @@ void UISingleLevel::Serialize(eng::Archive& a) {
 void UISingleLevel::Start() {
     if (touchPad) touchPad->raycastTarget = false;
     for (auto& scaler : canvasScalers)
-        if (scaler) scaler->matchWidthOrHeight = GameUIController::IsUIMatchWidth() ? 0.0f : 1.0f;
+        if (scaler) scaler->matchWidthOrHeight = GlobalController::IsUIMatchWidth() ? 0.0f : 1.0f;
     // Every canvas draws through the one screen overlay, so there is no camera to attach here.
 }
 
@@ -64,7 +64,7 @@ eng::Co UISingleLevel::CoCountdown() {
         }
         co_await eng::Wait(1.0f);
         --countdown;
-        if (SoundController::Instance) SoundController::Instance->PlaySingle(sfxTick.Get());
+        if (SoundController::Instance()) SoundController::Instance()->PlaySingle(sfxTick.Get());
         if (countdown <= 0) break;
     }
     if (txtCountDown) txtCountDown->GetObject()->SetActive(false);

@@ -1,9 +1,9 @@
-#include "content/doll_model.h"
+#include "minigames/course/red_light/doll_model.h"
 
 #include <memory>
 #include <string>
 
-#include "content/character_model.h"
+#include "frame/procedural_model.h"
 #include "render/material.h"
 #include "render/mesh_builders.h"
 

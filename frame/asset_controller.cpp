@@ -1,22 +1,22 @@
-#include "shell/asset_controller.h"
+#include "frame/asset_controller.h"
 
 #include <algorithm>
 
 #include "anim/animator.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "shell/data_controller.h"
-#include "shell/global_controller.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
 
 namespace game {
 
 int ShopItemData::UCCurrent() const {
-    if (UnlockBy == UnlockConditions::Level && DataController::Instance) return DataController::Instance->Data.LevelIndex;
+    if (UnlockBy == UnlockConditions::Level && DataController::Instance()) return DataController::Instance()->Data.LevelIndex;
     return ucCurrent;
 }
 
 bool ShopItemData::IsUnlocked() const {
-    if (GlobalController::Instance && GlobalController::Instance->ForTesting) return true;
+    if (GlobalController::Instance() && GlobalController::Instance()->ForTesting) return true;
     return UCCurrent() >= UCTotal;
 }
 
@@ -43,7 +43,7 @@ void AssetController::Serialize(eng::Archive& a) {
 }
 
 void AssetController::Awake() {
-    Instance = this;
+    if (!Register()) return;
     auto order = [](const ShopItemData& a, const ShopItemData& b) {
         bool ua = a.IsUnlocked(), ub = b.IsUnlocked();
         if (ua != ub) return ua;
@@ -84,18 +84,18 @@ void AssetController::UpdateItemUC(std::map<int, ShopItemData*>& items, std::vec
     if (!saveData) return;
     if (i >= saved.size()) saved.resize(i + 1, 0);
     saved[i] = current;
-    if (DataController::Instance) DataController::Instance->SaveData();
+    if (DataController::Instance()) DataController::Instance()->SaveData();
 }
 
 void AssetController::UpdateSkinItemUC(int index, int current, bool saveData) {
     static std::vector<int> none;
-    auto* dc = DataController::Instance.Get();
+    auto* dc = DataController::Instance();
     UpdateItemUC(SkinItems, dc ? dc->Data.SkinUnlockProgress : none, index, current, saveData && dc);
 }
 
 void AssetController::UpdateHeadsetItemUC(int index, int current, bool saveData) {
     static std::vector<int> none;
-    auto* dc = DataController::Instance.Get();
+    auto* dc = DataController::Instance();
     UpdateItemUC(HeadsetItems, dc ? dc->Data.HeadsetUnlockProgress : none, index, current, saveData && dc);
 }
 

@@ -1,8 +1,8 @@
-#include "shell/single_level_controller.h"
+#include "frame/single_level_controller.h"
 
 #include "core/log.h"
 #include "render/render_settings.h"
-#include "shell/sound_controller.h"
+#include "frame/sound_controller.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void SingleLevelController::SetUp() {
 }
 
 void SingleLevelController::PlaySound(const eng::AudioClip* sfx, HyperCharacter* character) {
-    if (sfx && SoundController::Instance) SoundController::Instance->PlaySingle(sfx);
+    if (sfx && SoundController::Instance()) SoundController::Instance()->PlaySingle(sfx);
     for (auto& listener : OnSoundPlay) listener(character);
 }
 

@@ -23,7 +23,7 @@
 #include "ui/widgets.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "minigames/register_minigames.h"
+#include "minigames/kinds.h"
 #include "frame/constants.h"
 #include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
@@ -87,7 +87,7 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
     eng::RegisterAnimComponents();
     RegisterCharacterModelComponents();
     RegisterCharacterComponents();
-    RegisterMinigameComponents();
+    RegisterMinigames();
     RegisterLooks();
     RegisterShellComponents();
     eng::Content::SetRoot(options.contentDir.empty() ? RECESS_CONTENT_DIR : options.contentDir);

@@ -15,6 +15,7 @@
 #include "core/math.h"
 #include "core/random.h"
 #include "core/ref.h"
+#include "frame/autoplay.h"
 #include "ui/pointer.h"
 
 namespace eng { class Object; }
@@ -44,71 +45,6 @@ struct BotResult {
 };
 // {"level":1,"template":1,"game":"RedLight","season":0,"result":"win","coins":400,"frames":1830}
 std::string ResultJson(const BotResult& r);
-
-struct BotTouch {
-    eng::PointerPhase phase;
-    eng::Vec2 pixel;
-    int finger;
-};
-
-// The bot's single finger. Every change becomes a pointer event in `events`.
-class BotHand {
-public:
-    void Press(eng::Vec2 pixel);
-    void MoveTo(eng::Vec2 pixel);
-    void Release();
-    // A press now and the lift a few frames later (Update lifts it).
-    void Tap(eng::Vec2 pixel);
-    void Update(float dt);
-    bool IsDown() const { return down_; }
-    bool IsTapping() const { return tapLeft_ > 0; }
-    eng::Vec2 Position() const { return at_; }
-    eng::Vec2 PressPosition() const { return pressedAt_; }
-    std::vector<BotTouch> events;
-
-private:
-    bool down_ = false;
-    eng::Vec2 at_, pressedAt_;
-    float tapLeft_ = 0;
-};
-
-// The bot's judgement: its random source, its skill and its reaction times.
-struct BotMind {
-    eng::Random rng;
-    float skill = 1;
-    float Reaction() { return rng.Range(0.2f, 0.35f); }
-    // Whether it notices a danger in time (always at skill 1).
-    bool ReactsInTime() { return skill >= 1 || rng.Value() < skill; }
-};
-
-// How the bot plays one kind of mini-game, stepped once per frame while the level is live.
-class BotTactic {
-public:
-    virtual ~BotTactic() = default;
-    virtual void Step(BotHand& hand, BotMind& mind, float dt) = 0;
-};
-// Red light, green light as the player sees it: the light and the doll's head. A turn of the
-// head warns of a red light once the doll has stood with its back turned (the turn back after a
-// red light is no danger). In time (always at skill 1) it lets go a reaction time after the
-// warning, which beats the doll's 0.6-0.9 s turn; a miss is a stop 0.8-1.6 s late, or none.
-class RedLightReflex {
-public:
-    // One frame; true while the finger should stay down and run.
-    bool Step(bool redLight, bool dollTurning, BotMind& mind, float dt);
-
-private:
-    float t_ = 0;
-    bool danger_ = false, settled_ = false, sawRed_ = false;
-    float stopAt_ = -1, runAt_ = 0;
-};
-
-// The tactic for the level's kind; kinds without one get a plain hold-and-run-forward.
-std::unique_ptr<BotTactic> MakeBotTactic(SingleLevelController& level);
-
-// The centre of a laid-out element in pixels; false when it has no layout yet.
-bool ScreenCentre(const eng::Object* element, eng::Vec2& out);
-// True when a tap at the element's centre would reach it (shown, and nothing covers it).
-bool IsTouchable(const eng::Object* element);
 
 class Bot {
 public:

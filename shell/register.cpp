@@ -101,14 +101,17 @@ void RegisterShellMethods() {
     MethodRegistry::Add("Shop", "OnTabSelect", [](Component& c, const CallArg& a) { static_cast<Shop&>(c).OnTabSelect(a.AsInt()); });
     MethodRegistry::Add("UISingleLevel", "OnRoleSelected",
                         [](Component& c, const CallArg& a) { static_cast<UISingleLevel&>(c).OnRoleSelected(a.AsInt()); });
-    auto level = [](auto fn) { return [fn](Component& c, const CallArg& a) { fn(static_cast<SingleLevelController&>(c), a); }; };
-    MethodRegistry::Add("SingleLevelController", "WatchAdsRevive", level([](SingleLevelController& l, const CallArg&) { l.WatchAdsRevive(); }));
-    MethodRegistry::Add("SingleLevelController", "SkipRevive", level([](SingleLevelController& l, const CallArg&) { l.SkipRevive(); }));
-    MethodRegistry::Add("SingleLevelController", "ChooseRole", level([](SingleLevelController& l, const CallArg& a) { l.ChooseRole(a.AsInt()); }));
-    MethodRegistry::Add("SingleLevelController", "WatchAdsChooseRole",
-                        level([](SingleLevelController& l, const CallArg& a) { l.WatchAdsChooseRole(a.AsInt()); }));
-    MethodRegistry::Add("SingleLevelController", "WatchAdsSpeedUp",
-                        level([](SingleLevelController& l, const CallArg& a) { l.WatchAdsSpeedUp(a.AsFloat()); }));
+    // The frame's hooks: a button naming SingleLevelController reaches the kind's override.
+    auto level = [](const char* method, auto fn) {
+        MethodRegistry::Add<SingleLevelController>("SingleLevelController", method, [fn](Component& c, const CallArg& a) {
+            fn(static_cast<SingleLevelController&>(c), a);
+        });
+    };
+    level("WatchAdsRevive", [](SingleLevelController& l, const CallArg&) { l.WatchAdsRevive(); });
+    level("SkipRevive", [](SingleLevelController& l, const CallArg&) { l.SkipRevive(); });
+    level("ChooseRole", [](SingleLevelController& l, const CallArg& a) { l.ChooseRole(a.AsInt()); });
+    level("WatchAdsChooseRole", [](SingleLevelController& l, const CallArg& a) { l.WatchAdsChooseRole(a.AsInt()); });
+    level("WatchAdsSpeedUp", [](SingleLevelController& l, const CallArg& a) { l.WatchAdsSpeedUp(a.AsFloat()); });
     MethodRegistry::Add("GlobalController", "ShowLeaderboard",
                         [](Component& c, const CallArg&) { static_cast<GlobalController&>(c).ShowLeaderboard(); });
 }

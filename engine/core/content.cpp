@@ -101,6 +101,42 @@ struct Builder {
         if (vec("scale", v)) t.SetLocalScale(v);
     }
 
+    // A template's copy changes some of its fields in place:
+    //   "overrides": [{"path": "Label", "component": "Text", "fields": {"text": "HOLD TO RUN"}}]
+    // `path` is below the copy's root (empty: the root); references in `fields` resolve in this file.
+    void Overrides(Object* o, const Json& n) {
+        auto it = n.find("overrides");
+        if (it == n.end()) return;
+        std::string where = PathOf(o);
+        if (!it->is_array()) {
+            Error(where, "overrides: expected a list");
+            return;
+        }
+        for (const Json& ov : *it) {
+            std::string path = ov.is_object() ? ov.value("path", std::string()) : std::string();
+            std::string type = ov.is_object() ? ov.value("component", std::string()) : std::string();
+            auto fields = ov.is_object() ? ov.find("fields") : ov.end();
+            if (!ov.is_object() || fields == ov.end() || !fields->is_object()) {
+                Error(where, "overrides: each entry needs \"component\" and an object of \"fields\"");
+                continue;
+            }
+            Transform* t = path.empty() ? &o->GetTransform() : o->GetTransform().Find(path);
+            if (!t) {
+                Error(where, "overrides: no object \"" + path + "\" in the template");
+                continue;
+            }
+            Component* target = nullptr;
+            for (const auto& c : t->GetObject()->Components())
+                if (type == c->TypeName()) target = c.get();
+            if (!target) {
+                Error(where + (path.empty() ? "" : "/" + path), "overrides: no component \"" + type + "\"");
+                continue;
+            }
+            pending.emplace_back(target, &*fields);
+            wheres.push_back(PathOf(t->GetObject()) + "/" + type);
+        }
+    }
+
     Object* Node(const Json& n, Transform* parent, bool asset) {
         if (!n.is_object()) {
             Error(parent ? PathOf(parent->GetObject()) : "(root)", "an object node must be a JSON object");
@@ -117,6 +153,7 @@ struct Builder {
             o = world.Instantiate(*p->root, parent, true);
             if (asset && !parent) world.MarkAsset(o);
             if (!name.empty()) o->name = name;
+            Overrides(o, n);
         } else {
             o = asset && !parent ? world.CreateAsset(name) : world.CreateObject(name, parent);
         }

@@ -67,17 +67,17 @@ void PersistentCall::Serialize(Archive& a) {
 }
 
 namespace {
-std::map<std::pair<std::string, std::string>, MethodRegistry::Method>& Methods() {
-    static std::map<std::pair<std::string, std::string>, MethodRegistry::Method> m;
+std::map<std::pair<std::string, std::string>, MethodRegistry::Entry>& Methods() {
+    static std::map<std::pair<std::string, std::string>, MethodRegistry::Entry> m;
     return m;
 }
 }  // namespace
 
-void MethodRegistry::Add(const std::string& type, const std::string& method, Method fn) {
-    Methods()[{type, method}] = std::move(fn);
+void MethodRegistry::Add(const std::string& type, const std::string& method, Method fn, Accepts accepts) {
+    Methods()[{type, method}] = Entry{std::move(fn), accepts};
 }
 
-const MethodRegistry::Method* MethodRegistry::Find(const std::string& type, const std::string& method) {
+const MethodRegistry::Entry* MethodRegistry::Find(const std::string& type, const std::string& method) {
     auto& m = Methods();
     auto it = m.find({type, method});
     return it == m.end() ? nullptr : &it->second;
@@ -91,9 +91,14 @@ void UiEvent::Invoke() {
         PersistentCall call = calls[i];
         Object* o = call.target.Get();
         if (!o) continue;
+        const MethodRegistry::Entry* entry = MethodRegistry::Find(call.component, call.method);
+        if (!entry) {
+            Log::Error("ui: no method %s.%s is registered", call.component.c_str(), call.method.c_str());
+            continue;
+        }
         Component* target = nullptr;
         for (const auto& c : o->Components())
-            if (call.component == c->TypeName()) {
+            if (entry->accepts ? entry->accepts(*c) : call.component == c->TypeName()) {
                 target = c.get();
                 break;
             }
@@ -101,13 +106,8 @@ void UiEvent::Invoke() {
             Log::Error("ui: %s has no %s for the call %s", o->name.c_str(), call.component.c_str(), call.method.c_str());
             continue;
         }
-        const MethodRegistry::Method* fn = MethodRegistry::Find(call.component, call.method);
-        if (!fn) {
-            Log::Error("ui: no method %s.%s is registered", call.component.c_str(), call.method.c_str());
-            continue;
-        }
         Id id = target->GetId();
-        MethodRegistry::Method copy = *fn;
+        MethodRegistry::Method copy = entry->fn;
         if (IsAlive(id)) copy(*target, call.arg);
     }
     for (size_t i = 0; i < listeners_.size(); ++i) {

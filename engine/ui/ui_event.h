@@ -37,8 +37,20 @@ struct PersistentCall {
 class MethodRegistry {
 public:
     using Method = std::function<void(Component&, const CallArg&)>;
-    static void Add(const std::string& componentType, const std::string& method, Method fn);
-    static const Method* Find(const std::string& componentType, const std::string& method);
+    // Whether a component is of the registered type (or derives from it).
+    using Accepts = bool (*)(const Component&);
+    struct Entry {
+        Method fn;
+        Accepts accepts = nullptr;  // null: the component's type name must match exactly
+    };
+    static void Add(const std::string& componentType, const std::string& method, Method fn, Accepts accepts = nullptr);
+    // A call that names a base class reaches every component derived from T:
+    //   MethodRegistry::Add<SingleLevelController>("SingleLevelController", "SkipRevive", ...)
+    template <class T>
+    static void Add(const std::string& componentType, const std::string& method, Method fn) {
+        Add(componentType, method, std::move(fn), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    }
+    static const Entry* Find(const std::string& componentType, const std::string& method);
     static void Clear();
 };
 

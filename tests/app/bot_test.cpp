@@ -14,6 +14,7 @@
 #include "../shell/game_fixture.h"
 #include "core/world.h"
 #include "shell/bot.h"
+#include "minigames/course/red_light/red_light_tactic.h"
 #include "frame/asset_controller.h"
 #include "frame/global_controller.h"
 #include "ui/ui_system.h"

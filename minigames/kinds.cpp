@@ -1,0 +1,11 @@
+#include "minigames/kinds.h"
+
+#include "minigames/course/red_light/register.h"
+
+namespace game {
+
+void RegisterMinigames() {
+    RegisterRedLight();
+}
+
+}  // namespace game

@@ -69,6 +69,20 @@ public:
         Read(*it, value, name);
     }
 
+    // A field the component cannot work without (a scene link, most often): absent from the
+    // content, or set to null, it is an error naming the file, the object path and the field.
+    template <class T>
+    void Required(const char* name, T& value) {
+        if (mode_ == Mode::Read && node_->is_object()) {
+            auto it = node_->find(name);
+            if (it == node_->end() || it->is_null()) {
+                Bad(name, "required, but not set");
+                return;
+            }
+        }
+        (*this)(name, value);
+    }
+
     // The raw node being read (for components with free-form data).
     const Json* Node() const { return node_; }
     ReadContext* Context() const { return ctx_; }

@@ -14,6 +14,8 @@
 #include "shell/app.h"
 #include "shell/bot.h"
 #include "frame/global_controller.h"
+#include "store/file_io.h"
+#include "ui/screen_description.h"
 #include "ui/ui_system.h"
 #ifdef RECESS_HAS_PLATFORM
 #include "audio/audio_openal.h"
@@ -87,6 +89,17 @@ void LayoutUi(int width, int height) {
     eng::Ui().Layout(width, height);
 }
 
+// What the screen showed last, for --describe: the page's description, in screen pixels.
+bool WriteDescription(const std::string& path, long frames) {
+    eng::Vec2 screen = eng::Ui().ScreenSize();
+    if (!eng::FileIO::WriteFileAtomic(path, eng::DescribeScreen(eng::Ui(), {frames, screen.x, screen.y, 1}) + "\n")) {
+        eng::Log::Error("could not write the screen description %s", path.c_str());
+        return false;
+    }
+    eng::Log::Info("screen description: %s", path.c_str());
+    return true;
+}
+
 [[maybe_unused]] bool SaveScreenshot(eng::Renderer& renderer, const std::string& path) {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
@@ -109,7 +122,9 @@ int RunHeadless(const game::AppOptions& options) {
         return bot.Step(run.frameSeconds);
     });
     eng::Log::Info("ran %ld frames", frames);
+    bool described = options.describe.empty() || WriteDescription(options.describe, frames);
     if (bot.stuck) return 3;
+    if (!described) return 1;
     if (options.screenshot.empty()) return 0;
 #ifdef RECESS_HAS_PLATFORM
     eng::OffscreenContext context;
@@ -183,6 +198,7 @@ int RunWindow(const game::AppOptions& options) {
     if (!options.screenshot.empty() && (options.frames <= 0 || frames < options.frames))
         SaveScreenshot(*renderer, options.screenshot);
     eng::Log::Info("ran %ld frames", frames);
+    if (!options.describe.empty() && !WriteDescription(options.describe, frames)) return 1;
     return 0;
 }
 #endif

@@ -857,13 +857,15 @@ std::vector<AnimationClip> CharacterClips() {
         add(c);
     }
     {
-        AnimationClip c = Clip("pull", 0.8f, true);  // tug of war: lean back and heave
+        // Tug of war: lean back and heave once, ending in the pose it began with; the event at the
+        // end lets a puller go again, and "speed" 0 holds the lean.
+        AnimationClip c = Clip("pull", 0.8f, false);
         c.Hold("legL", {-35, 0, 0}).Hold("shinL", {20, 0, 0}).Hold("legR", {20, 0, 0}).Hold("shinR", {25, 0, 0});
         c.Wave("spine", {-22, 0, 0}, {-8, 0, 0}, 1, 0.25f);
         c.Move("hips", {0, -0.08f, -0.05f}, {0, 0, -0.04f}, 1, 0.25f);
         c.Wave("armR", {-75, 0, -8}, {10, 0, 0}, 1, 0.75f).Wave("armL", {-75, 0, 8}, {10, 0, 0}, 1, 0.75f);
         c.Hold("forearmR", {-35, 0, 0}).Hold("forearmL", {-35, 0, 0});
-        c.Event(0.5f, 10);
+        c.Event(1.0f, 10);
         add(c);
     }
     {
@@ -991,7 +993,8 @@ std::shared_ptr<const eng::AnimatorController> CharacterAnimatorController() {
         s.name = s.clip = clip.name;
         for (auto& [from, to] : returns)
             if (clip.name == from) s.returnTo = to;
-        if (clip.name == "run00" || clip.name == "walk00" || clip.name == "bombrun") s.speedParameter = "speed";
+        if (clip.name == "run00" || clip.name == "walk00" || clip.name == "bombrun" || clip.name == "pull")
+            s.speedParameter = "speed";
         c->states.push_back(std::move(s));
     }
     // Play-by-state families that share a clip with a state played by name.

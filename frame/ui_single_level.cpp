@@ -1,12 +1,16 @@
 #include "frame/ui_single_level.h"
-#include "frame/global_controller.h"
 
-#include <cstdio>
-
+#include "audio/audio_source.h"
+#include "frame/kit/canvas_match.h"
+#include "frame/kit/hints.h"
+#include "frame/kit/revive_offer.h"
+#include "frame/kit/touch_pad.h"
 #include "frame/single_level_controller.h"
 #include "frame/sound_controller.h"
 #include "time/clock.h"
 #include "tween/tween_props.h"
+#include "ui/joystick.h"
+#include "ui/widgets.h"
 
 namespace game {
 
@@ -31,10 +35,31 @@ void UISingleLevel::Serialize(eng::Archive& a) {
     a("btnSkipRevive", btnSkipRevive);
 }
 
+TouchPad* UISingleLevel::Pad() const { return touchPad ? touchPad->GetObject()->GetComponent<TouchPad>() : nullptr; }
+
+ReviveOffer* UISingleLevel::Offer() const { return ReviveOffer::On(canvasRevive.Get(), btnSkipRevive.Get()); }
+
 void UISingleLevel::Start() {
-    if (touchPad) touchPad->raycastTarget = false;
-    for (auto& scaler : canvasScalers)
-        if (scaler) scaler->matchWidthOrHeight = GlobalController::IsUIMatchWidth() ? 0.0f : 1.0f;
+    if (TouchPad* pad = TouchPad::On(touchPad.Get(), joystick.Get())) {
+        if (!joystick) joystick = pad->joystick;
+        // Without a stick the display takes no touches at all.
+        pad->onPress = [this](const eng::PointerEvent&) {
+            if (!joystick) return false;
+            if (!isLevelStarted && theGame && theGame->IsLevelReady) {
+                isLevelStarted = true;
+                HideTut(0);
+            }
+            return true;
+        };
+        pad->onDrag = [this](eng::Vec2 direction, float displacement) {
+            if (isLevelStarted && theGame) theGame->HandleJoystickControl(direction * displacement);
+        };
+        pad->onRelease = [this] {
+            if (joystick && isLevelStarted && theGame) theGame->HandleJoystickRelease();
+        };
+        pad->SetLive(false);
+    }
+    MatchCanvasScalers(canvasScalers);
     // Every canvas draws through the one screen overlay, so there is no camera to attach here.
 }
 
@@ -49,7 +74,7 @@ void UISingleLevel::ShowRoleOption() {
 
 void UISingleLevel::OnRoleSelected(int startCountdown) {
     countdown = startCountdown;
-    if (touchPad) touchPad->raycastTarget = true;
+    if (TouchPad* pad = Pad()) pad->SetLive(true);
     ShowTut(0);
     if (eng::CanvasGroup* g = canvasRoleOption.Get())
         g->Fade(0, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = false; });
@@ -72,12 +97,9 @@ eng::Co UISingleLevel::CoCountdown() {
 }
 
 void UISingleLevel::StartClock(int time) {
-    stageDuration = time;
-    totalMiliseconds = static_cast<float>(time) * 100;
-    seconds = static_cast<float>(time);
+    Begin(time);
     if (timer) timer->SetActive(true);
     if (timeFill) timeFill->fillAmount = 1;
-    isTimeRunning = true;
 }
 
 void UISingleLevel::Stop() {
@@ -86,106 +108,39 @@ void UISingleLevel::Stop() {
     if (timer) timer->SetActive(false);
 }
 
-void UISingleLevel::ShowTut(int index) {
-    if (index >= 0 && index < static_cast<int>(tut.size()) && tut[static_cast<size_t>(index)])
-        tut[static_cast<size_t>(index)]->SetActive(true);
-}
+void UISingleLevel::ShowTut(int index) { ShowHint(tut, index); }
 
-void UISingleLevel::HideTut(int index) {
-    if (index >= 0 && index < static_cast<int>(tut.size()) && tut[static_cast<size_t>(index)])
-        tut[static_cast<size_t>(index)]->SetActive(false);
-}
-
-void FadeRevivePanel(eng::CanvasGroup* panel, bool show) {
-    if (!panel) return;
-    eng::TweenEngine().KillTarget(panel->GetId());
-    if (show) {
-        panel->GetObject()->SetActive(true);
-        panel->Fade(1, 0.2f).SetRealTime().OnComplete([panel] { panel->interactable = panel->blocksRaycasts = true; });
-    } else {
-        panel->interactable = panel->blocksRaycasts = false;
-        panel->Fade(0, 0.2f).SetRealTime();
-    }
-}
-
-eng::Co ShowAfterRealTime(eng::Ref<eng::Object> object, float seconds) {
-    co_await eng::WaitReal(seconds);
-    if (object) object->SetActive(true);
-}
+void UISingleLevel::HideTut(int index) { HideHint(tut, index); }
 
 void UISingleLevel::ShowRevivalOption() {
-    FadeRevivePanel(canvasRevive.Get(), true);
-    if (btnSkipRevive) {
-        btnSkipRevive->SetActive(false);
-        StopCoroutine("CoShowSkipRevive");
-        StartCoroutine("CoShowSkipRevive", ShowAfterRealTime(btnSkipRevive, 3.0f));
-    }
+    if (ReviveOffer* offer = Offer()) offer->Show();
 }
 
-void UISingleLevel::HideRevivalOption() { FadeRevivePanel(canvasRevive.Get(), false); }
+void UISingleLevel::HideRevivalOption() {
+    if (ReviveOffer* offer = Offer()) offer->Hide();
+}
 
 void UISingleLevel::Update() {
     if (!isTimeRunning) return;
-    // A hair above zero counts as zero: float steps of 100/60 would otherwise add a frame to
-    // every second and the clock would run late.
-    if (miliseconds <= 1e-3f) {
-        miliseconds = 0;
-        if (seconds <= 0) {
-            seconds = 0;
-            isTimeRunning = false;
-            if (theGame) theGame->TimeUp();
-            if (timeOutText) {
-                eng::Text* label = timeOutText.Get();
-                label->GetObject()->SetActive(true);
-                label->GetTransform().SetLocalScale(eng::Vec3::Zero());
-                label->color.a = 0;
-                eng::TweenEngine().TweenFloat(label->GetId(), [label] { return label->color.a; },
-                                              [label](float v) { label->color.a = v; }, 1, 0.1f);
-                eng::TweenLocalScale(label->GetTransform(), eng::Vec3::One(), 0.3f).SetEase(eng::Ease::OutBack);
-            }
-            if (txtClock) txtClock->text = "00";
-            return;
-        }
-        if (seconds > 0) --seconds;
-        miliseconds = 100;
+    if (Step(eng::GameClock().DeltaTime())) {
+        if (theGame) theGame->TimeUp();
+        ShowTimeOut();
+        if (txtClock) txtClock->text = Text();
+        return;
     }
-    if (txtClock) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%02d", static_cast<int>(seconds));
-        txtClock->text = buf;
-    }
-    float step = 100 * eng::GameClock().DeltaTime();
-    miliseconds -= step;
-    totalMiliseconds -= step;
-    if (timeFill && stageDuration > 0) timeFill->fillAmount = totalMiliseconds / (static_cast<float>(stageDuration) * 100);
+    if (txtClock) txtClock->text = Text();
+    if (timeFill && stageDuration > 0) timeFill->fillAmount = Fill();
 }
 
-void UISingleLevel::OnPointerDown(const eng::PointerEvent& e) {
-    if (!joystick || !finger_.Take(e.finger)) return;
-    joystick->PointerDown(e.position);
-    if (!isLevelStarted && theGame && theGame->IsLevelReady) {
-        isLevelStarted = true;
-        HideTut(0);
-    }
-}
-
-void UISingleLevel::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!joystick || !finger_.Follows(e.finger)) return;
-    joystick->SetEnabled(true);
-    joystick->PointerUp(e.position);
-    joystick->PointerDown(e.position);
-}
-
-void UISingleLevel::OnDrag(const eng::PointerEvent& e) {
-    if (!joystick || !finger_.Follows(e.finger)) return;
-    joystick->Drag(e.position);
-    if (isLevelStarted && theGame) theGame->HandleJoystickControl(joystick->Direction() * joystick->Displacement());
-}
-
-void UISingleLevel::OnPointerUp(const eng::PointerEvent& e) {
-    if (!joystick || !finger_.Lift(e.finger)) return;
-    joystick->PointerUp(e.position);
-    if (isLevelStarted && theGame) theGame->HandleJoystickRelease();
+void UISingleLevel::ShowTimeOut() {
+    eng::Text* label = timeOutText.Get();
+    if (!label) return;
+    label->GetObject()->SetActive(true);
+    label->GetTransform().SetLocalScale(eng::Vec3::Zero());
+    label->color.a = 0;
+    eng::TweenEngine().TweenFloat(label->GetId(), [label] { return label->color.a; },
+                                  [label](float v) { label->color.a = v; }, 1, 0.1f);
+    eng::TweenLocalScale(label->GetTransform(), eng::Vec3::One(), 0.3f).SetEase(eng::Ease::OutBack);
 }
 
 }  // namespace game

@@ -1,30 +1,29 @@
 // The reusable head-up display of a mini-game: intro icon, role choice, countdown, play clock
 // with its bar and time-out label, tutorial hints, the revive offer with a delayed skip button,
-// and the on-screen stick that turns drags into steering calls on the mini-game.
+// and the on-screen stick that turns drags into steering calls on the mini-game. Built from the
+// kit's pieces: the play clock, the revive offer and the touch pad.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "core/archive.h"
 #include "core/asset.h"
 #include "core/ref.h"
+#include "frame/kit/clock.h"
+#include "time/co.h"
 #include "ui/joystick.h"
 #include "ui/rect_transform.h"
-#include "ui/pointer.h"
 #include "ui/widgets.h"
 
 namespace eng { class AudioClip; class AudioSource; }
 
 namespace game {
 
+class ReviveOffer;
 class SingleLevelController;
+class TouchPad;
 
-// The revive offer as every mini-game's display shows it. The panel fades in or out over 0.2 s
-// of real time (the game's time is frozen meanwhile) and takes touches only once fully in; its
-// skip button is shown by ShowAfterRealTime(button, 3), run as the owner's "CoShowSkipRevive".
-void FadeRevivePanel(eng::CanvasGroup* panel, bool show);
-eng::Co ShowAfterRealTime(eng::Ref<eng::Object> object, float seconds);
-
-class UISingleLevel : public eng::Behaviour<UISingleLevel>, public eng::PointerHandler {
+class UISingleLevel : public eng::Behaviour<UISingleLevel>, public PlayClock {
 public:
     static constexpr const char* kTypeName = "UISingleLevel";
 
@@ -43,9 +42,6 @@ public:
     eng::Ref<eng::Object> btnSkipRevive;
 
     bool isLevelStarted = false;
-    bool isTimeRunning = false;
-    float totalMiliseconds = 0, seconds = 0, miliseconds = 0;
-    int stageDuration = 0;
     int countdown = 0;
 
     void Serialize(eng::Archive& a) override;
@@ -62,17 +58,12 @@ public:
     void ShowRevivalOption();
     void HideRevivalOption();
 
-    void OnPointerDown(const eng::PointerEvent& e) override;
-    void OnBeginDrag(const eng::PointerEvent& e) override;
-    void OnDrag(const eng::PointerEvent& e) override;
-    void OnPointerUp(const eng::PointerEvent& e) override;
-    // A finger down while the display went away never reports its lift.
-    void OnDisable() override { finger_.Release(); }
-
 protected:
     eng::Co CoCountdown();
+    void ShowTimeOut();
+    TouchPad* Pad() const;
+    ReviveOffer* Offer() const;
     eng::AudioSource* asTick = nullptr;
-    eng::FingerLock finger_;  // the stick follows the first finger down
 };
 
 }  // namespace game

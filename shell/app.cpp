@@ -1,8 +1,12 @@
 #include "shell/app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "audio/audio_system.h"
 #include "anim/animator.h"
@@ -27,7 +31,10 @@
 #include "frame/constants.h"
 #include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
+#include "frame/game_data.h"
 #include "frame/global_controller.h"
+#include "frame/single_level_controller.h"
+#include "shell/level_controller.h"
 #include "shell/register.h"
 #include "frame/settings_store.h"
 #include "frame/sound_controller.h"
@@ -50,6 +57,75 @@ struct Run {
     std::unique_ptr<eng::AudioSystem> audio;
 };
 std::unique_ptr<Run> gRun;
+
+// The highest level --level takes; far beyond what anyone plays, and clear of int overflow.
+constexpr long long kLastLevel = 1000000;
+// Where DataController keeps the progress record, and its flag of a store that has never been
+// loaded (whose record, if any, does not count).
+constexpr const char* kProgressKey = "com.zo..gamedata";
+constexpr const char* kFirstLoadKey = "Data163920210421";
+
+// The Game scene's StageController.levelLimit: after that many levels the templates repeat.
+int LevelLimit() {
+    eng::Json scene;
+    std::string error;
+    std::string file = eng::Content::Root() + "/scenes/" + GlobalController::StartSceneName + ".json";
+    if (!eng::Content::ReadJson(file, scene, error)) return 1;
+    // The list under `key` of `node`, or an empty one when the node has none.
+    static const eng::Json none = eng::Json::array();
+    auto list = [](const eng::Json& node, const char* key) -> const eng::Json& {
+        if (!node.is_object()) return none;
+        auto it = node.find(key);
+        return it != node.end() && it->is_array() ? *it : none;
+    };
+    std::function<int(const eng::Json&)> find = [&](const eng::Json& node) {
+        for (const eng::Json& c : list(node, "components")) {
+            if (!c.is_object() || c.value("type", std::string()) != StageController::kTypeName) continue;
+            auto limit = c.find("levelLimit");
+            return limit != c.end() && limit->is_number_integer() ? limit->get<int>() : 1;
+        }
+        for (const eng::Json& child : list(node, "children"))
+            if (int limit = find(child)) return limit;
+        return 0;
+    };
+    for (const eng::Json& root : list(scene, "objects"))
+        if (int limit = find(root)) return limit;
+    return 1;
+}
+
+// The seasons a player has been through on reaching `level` from the first: one for each level
+// before it whose template opens a new season.
+int SeasonsBefore(int level) {
+    int limit = std::max(1, LevelLimit());
+    std::vector<int> opens(static_cast<size_t>(limit) + 1, 0);  // opens[n]: new seasons in levels 1..n
+    for (int n = 1; n <= limit && n < level; ++n) {
+        const eng::Prefab* t = eng::Content::LoadPrefab(eng::GameWorld(), std::string("StageLevel/") +
+                                                                              LevelController::levelPrefix + std::to_string(n));
+        const SingleLevelController* c = t ? t->root->GetComponent<SingleLevelController>() : nullptr;
+        opens[static_cast<size_t>(n)] = opens[static_cast<size_t>(n) - 1] + (c && c->IsNewSeason ? 1 : 0);
+    }
+    int before = level - 1;
+    if (before < limit) return opens[static_cast<size_t>(before)];
+    return before / limit * opens[static_cast<size_t>(limit)] + opens[static_cast<size_t>(before % limit)];
+}
+
+// Makes `level` the saved next level, as a save that had reached it would be. A save keeps its
+// coins, items and season; without one the season is the one reaching that level brings.
+void StartSaveAt(int level) {
+    eng::KeyValueStore& store = SettingsStore();
+    std::optional<GameData> data;
+    if (store.GetInt(kFirstLoadKey, 1) == 0) data = GameData::FromJson(store.GetString(kProgressKey, ""));
+    if (!data) {
+        // DataController grows the item lists to the catalogue when it loads the record.
+        data = GameData::Fresh(0, 0);
+        data->LevelCycleCount = SeasonsBefore(level);
+    }
+    data->LevelIndex = level;
+    store.SetInt(kFirstLoadKey, 0);
+    store.SetString(kProgressKey, data->ToJson());
+    store.Flush();
+    eng::Log::Info("starting at level %d (season %d saved)", level, data->LevelCycleCount);
+}
 }  // namespace
 
 bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBackend) {
@@ -103,6 +179,7 @@ bool Boot(const AppOptions& options, std::unique_ptr<eng::AudioBackend> audioBac
         eng::TweenEngine().Update(scaled, real);
         GameAudio().Update(real);
     });
+    if (options.level > 0) StartSaveAt(options.level);
     world.LoadScene(options.firstScene);
     return true;
 }
@@ -142,6 +219,8 @@ const char* UsageText() {
            "  --bot              the auto-player plays, printing one JSON line per level result\n"
            "  --levels N         bot: exit after N level results (N of 1 or more)\n"
            "  --bot-skill S      bot: 0..1, how reliably it reacts in time (default 1)\n"
+           "  --level N          start at level N (1 or more); the save carries on from there\n"
+           "  --describe FILE    write what the screen shows (names, texts, places) as JSON at exit\n"
            "  --help             this text\n";
 }
 
@@ -211,6 +290,29 @@ bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
             }
             out.botSkill = s;
             botOnly = true;
+        }
+        else if (a == "--level") {
+            std::string level;
+            if (!text(i, "--level", level)) return false;
+            char* end = nullptr;
+            v = std::strtoll(level.c_str(), &end, 10);
+            if (level.empty() || !end || *end || v < 1 || v > kLastLevel) {
+                error = "--level: \"" + level + "\" is not a level number (1 to " + std::to_string(kLastLevel) + ")";
+                return false;
+            }
+            out.level = static_cast<int>(v);
+        }
+        else if (a == "--describe") {
+            if (!text(i, "--describe", out.describe)) return false;
+#ifdef __EMSCRIPTEN__
+            // A link's query must not choose a file in the page's storage to overwrite (the save).
+            error = "--describe: the page describes its screen through window.recessScreen()";
+            return false;
+#endif
+            if (out.describe.empty()) {
+                error = "--describe needs a file name";
+                return false;
+            }
         }
         else if (a == "--help" || a == "-h") { error = "help"; return false; }
         else { error = "unknown option " + a; return false; }

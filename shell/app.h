@@ -23,6 +23,8 @@ struct AppOptions {
     bool bot = false;        // the auto-player touches the screen instead of the mouse
     long levels = 0;         // bot: level results to play before exiting (0: no limit)
     float botSkill = 1;      // bot: 0..1, how reliably it reacts in time
+    int level = 0;           // 1 or more: the save's next level becomes this one (0: as saved)
+    std::string describe;    // JSON file of what the screen shows, written at exit
 };
 
 // Sets everything up and loads the first scene (on the next frame). False when the data folder

@@ -5,20 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "characters/hyper_character.h"
+#include "core/log.h"
 #include "core/object.h"
 #include "core/world.h"
-#include "minigames/course/red_light/red_light.h"
+#include "frame/data_controller.h"
+#include "frame/global_controller.h"
+#include "frame/kit/revive_offer.h"
+#include "frame/single_level_controller.h"
 #include "services/ads_controller.h"
 #include "services/operator_settings.h"
-#include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
-#include "frame/global_controller.h"
 #include "shell/level_controller.h"
 #include "shell/reward_room.h"
 #include "shell/skin_options.h"
 #include "shell/stage_controller.h"
-#include "core/log.h"
 #include "shell/ui_shop.h"
 #include "ui/button.h"
 #include "ui/rect_transform.h"
@@ -30,9 +30,8 @@ namespace game {
 namespace {
 // A person tries again when a tap seemed to do nothing (no video ready, a missed button).
 constexpr float kRetrySeconds = 1.0f;
-
-
-
+// A second life is worth a video more often than a payout is.
+constexpr float kReviveVideoChance = 0.5f;
 
 eng::Object* FindNamed(eng::Object* root, const char* name) {
     if (!root || root->name == name) return root;
@@ -40,14 +39,11 @@ eng::Object* FindNamed(eng::Object* root, const char* name) {
     return found ? found->GetObject() : nullptr;
 }
 
-
-
 // Kinds without a tactic of their own: hold and run forward until the level ends.
 class ForwardTactic : public BotTactic {
 public:
     void Step(BotHand& hand, BotMind&, float) override { Push(hand, ThumbPoint(), {0, 1}); }
 };
-
 
 // The number in a template's name ("Level_3" -> 3), or 0.
 int TemplateNumber(const std::string& name) {
@@ -70,12 +66,6 @@ std::string ResultJson(const BotResult& r) {
            (r.win ? "win" : "lose") + "\",\"coins\":" + std::to_string(r.coins) +
            ",\"frames\":" + std::to_string(r.frames) + "}";
 }
-
-
-
-
-
-
 
 Bot::Bot(const BotSettings& settings) : settings_(settings) {
     // Its own stream, so the bot's choices never shift the game's draws.
@@ -169,6 +159,34 @@ void Bot::Step(float dt, std::vector<BotTouch>& touches) {
     }
     touches.insert(touches.end(), hand_.events.begin(), hand_.events.end());
     hand_.events.clear();
+}
+
+ReviveOffer* Bot::ShownReviveOffer() const {
+    SingleLevelController* level = SingleLevelController::Current();
+    if (!level) return nullptr;
+    std::vector<ReviveOffer*> offers;
+    level->GetObject()->GetComponentsInChildren<ReviveOffer>(offers);
+    for (ReviveOffer* offer : offers)
+        if (offer->IsShown()) return offer;
+    return nullptr;
+}
+
+void Bot::AnswerRevive(ReviveOffer& offer) {
+    if (hand_.IsTapping()) return;
+    if (hand_.IsDown()) hand_.Release();
+    if (reviveAt_ < 0) {
+        reviveAt_ = playTime_ + mind_.Reaction();
+        reviveVideo_ = mind_.rng.Chance(kReviveVideoChance);
+    }
+    if (playTime_ < reviveAt_) return;
+    // The video first, sometimes; when no video came, the skip.
+    eng::Object* revive = offer.btnRevive.Get();
+    eng::Object* choice = reviveTries_ == 0 && revive && reviveVideo_ ? revive : offer.btnSkip.Get();
+    eng::Vec2 p;
+    if (!IsTouchable(choice) || !ScreenCentre(choice, p)) return;
+    hand_.Tap(p);
+    ++reviveTries_;
+    reviveAt_ = playTime_ + kRetrySeconds + mind_.Reaction();
 }
 
 bool Bot::VisitShop() {
@@ -273,9 +291,20 @@ void Bot::Act(Screen screen, StageController* stage, float dt) {
             if (SingleLevelController* level = lc ? lc->Level.Get() : nullptr) {
                 tactic_ = MakeTactic(*level);
                 if (!tactic_) tactic_ = std::make_unique<ForwardTactic>();
+                playTime_ = 0;
+                reviveAt_ = -1;
+                reviveTries_ = 0;
             }
         }
-        if (tactic_) tactic_->Step(hand_, mind_, dt);
+        if (!tactic_) return;
+        playTime_ += dt;
+        if (ReviveOffer* offer = ShownReviveOffer()) {
+            AnswerRevive(*offer);
+            return;
+        }
+        reviveAt_ = -1;
+        reviveTries_ = 0;
+        tactic_->Step(hand_, mind_, dt);
         return;
     }
     case Screen::Reward: {

@@ -1,7 +1,8 @@
 // The auto-player: plays the game through the same pointer events a person's finger makes. Each
 // frame it looks at what the screen shows (which screen, where the buttons are, what the level's
 // own display tells), decides with a person's reaction time, and moves its one finger. Mini-games
-// are played by a BotTactic of their kind; the shell's screens by the Bot itself.
+// are played by a BotTactic of their kind; the shell's screens and every kind's revive offer by
+// the Bot itself.
 //
 //   Bot bot({seed, skill});
 //   bot.Step(dt, touches);  // after each frame's layout; deliver `touches` at the next frame's start
@@ -22,7 +23,7 @@ namespace eng { class Object; }
 
 namespace game {
 
-class SingleLevelController;
+class ReviveOffer;
 class StageController;
 
 struct BotSettings {
@@ -69,11 +70,20 @@ private:
     bool VisitShop();
     // The first run's skin offer: a slot, then the confirm button. True while it is open.
     bool AnswerSkinOffer(StageController* stage);
+    // The revive offer of the level being played while it shows, or null. Every kind's display
+    // carries one, so the answer is the same for all: the finger lifted, a reaction time, the
+    // video sometimes, and the skip when no video came.
+    ReviveOffer* ShownReviveOffer() const;
+    void AnswerRevive(ReviveOffer& offer);
 
     BotSettings settings_;
     BotMind mind_;
     BotHand hand_;
     std::unique_ptr<BotTactic> tactic_;
+    float playTime_ = 0;   // seconds of play since the tactic took over
+    float reviveAt_ = -1;  // when the next answer to the revive offer is due; -1: none showing
+    int reviveTries_ = 0;
+    bool reviveVideo_ = false;
     eng::Ref<StageController> stage_;
     Screen screen_ = Screen::None;
     float now_ = 0;

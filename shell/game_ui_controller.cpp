@@ -27,7 +27,7 @@ void Show(const eng::Ref<eng::Object>& o, bool on) {
 
 void GameUIController::Serialize(eng::Archive& a) {
     a("canvasScalers", canvasScalers);
-    a("cover", cover);
+    a.Required("cover", cover);
     a("dayN", dayN);
     a("txtDayN", txtDayN);
     a("bloodAlert", bloodAlert);
@@ -42,7 +42,7 @@ void GameUIController::Serialize(eng::Archive& a) {
     a("inGameUI", inGameUI);
     a("resultCover", resultCover);
     a("resultLabel", resultLabel);
-    a("resultButtons", resultButtons);
+    a.Required("resultButtons", resultButtons);
     a("btnNext", btnNext);
     a("btnNextByAds", btnNextByAds);
     a("btnReplay", btnReplay);

@@ -8,6 +8,7 @@
 #include "frame/asset_controller.h"
 #include "frame/camera_controller.h"
 #include "frame/data_controller.h"
+#include "frame/kit/register.h"
 #include "shell/death_ground.h"
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
@@ -34,6 +35,7 @@ namespace game {
 void RegisterShellComponents() {
     using eng::ComponentRegistry;
     eng::RegisterWidgetComponents();
+    RegisterKit();
     ComponentRegistry::Add<DontDestroyController>();
     ComponentRegistry::Add<GlobalController>();
     ComponentRegistry::Add<SoundController>();

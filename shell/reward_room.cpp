@@ -15,7 +15,7 @@ void UIRewardRoom::Serialize(eng::Archive& a) {
     a("txtTotal", txtTotal);
     a("txtEarn", txtEarn);
     a("txtEarnX", txtEarnX);
-    a("canvas", canvas);
+    a.Required("canvas", canvas);
 }
 
 void UIRewardRoom::SetUp(int earn, int earnX) {
@@ -51,7 +51,7 @@ void RewardRoom::Serialize(eng::Archive& a) {
     a("banknote", banknote);
     a("moneyOut", moneyOut);
     a("cam", cam);
-    a("ui", ui);
+    a.Required("ui", ui);
 }
 
 void RewardRoom::SetUp(int earn, int earnX) {
@@ -86,7 +86,7 @@ eng::Co RewardRoom::CoCashOut() {
 }
 
 void UIRateUs::Serialize(eng::Archive& a) {
-    a("canvas", canvas);
+    a.Required("canvas", canvas);
     a("content", content);
     a("txtSay", txtSay);
     a("stars", stars);

@@ -22,7 +22,7 @@ namespace game {
 void StageController::Serialize(eng::Archive& a) {
     a("cameraGame", cameraGame);
     a("deathGround", deathGround);
-    a("rewardRoom", rewardRoom);
+    a.Required("rewardRoom", rewardRoom);
     a("uiReward", uiReward);
     a("levelLimit", levelLimit);
     a("noStartScreen", noStartScreen);

@@ -213,7 +213,7 @@ void ShopItem::OnWatchAds() {
 // ---------------- screen ----------------
 
 void Shop::Serialize(eng::Archive& a) {
-    a("itemTemplate", itemTemplate);
+    a.Required("itemTemplate", itemTemplate);
     a("canvasGroup", canvasGroup);
     a("grids", grids);
     a("scrolls", scrolls);

@@ -9,6 +9,38 @@ void ReadContext::Error(const std::string& field, const std::string& message) {
     Log::Error("%s: %s.%s: %s", file.c_str(), where.c_str(), field.c_str(), message.c_str());
 }
 
+Archive::~Archive() {
+    if (mode_ != Mode::Read) return;
+    ReportUnread();
+    ctx_->read.resize(readBase_);
+}
+
+const Json* Archive::Find(const char* name) {
+    if (mode_ != Mode::Read || !node_->is_object()) return nullptr;
+    auto it = node_->find(name);
+    if (it == node_->end()) return nullptr;
+    const Json* value = &*it;
+    auto& read = ctx_->read;
+    bool seen = false;
+    for (size_t i = readBase_; i < read.size() && !seen; ++i) seen = read[i] == value;
+    if (!seen) read.push_back(value);
+    return value;
+}
+
+void Archive::ReportUnread() {
+    if (!node_->is_object()) return;
+    // Each read value is pushed once, so equal counts mean every key was read: the usual case costs
+    // no walk over the keys.
+    size_t readCount = ctx_->read.size() - readBase_;
+    if (readCount == node_->size()) return;
+    for (auto it = node_->begin(); it != node_->end(); ++it) {
+        const Json* value = &*it;
+        bool seen = false;
+        for (size_t i = readBase_; i < ctx_->read.size() && !seen; ++i) seen = ctx_->read[i] == value;
+        if (!seen) ctx_->Error(it.key(), "unknown key");
+    }
+}
+
 bool Archive::Floats(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {

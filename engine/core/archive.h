@@ -3,7 +3,7 @@
 //   void Serialize(Archive& a) override { a("levelLimit", levelLimit); a("rewardRoom", rewardRoom); }
 //
 // The same declaration reads the values from a content file (with an error naming the file and the
-// field for a bad value) and remaps references when a template is cloned.
+// field for a bad value, or for a key no field reads) and remaps references when a template is cloned.
 #pragma once
 #include <array>
 #include <functional>
@@ -29,6 +29,12 @@ struct ReadContext {
     // Finds an object by "#id" or by a path from the file's roots.
     std::function<Object*(const std::string&)> resolve;
     int errors = 0;
+    // Set while a template copy's overrides are read: a field they leave out keeps the template's
+    // value, so a required one is not missing.
+    bool overriding = false;
+    // Values the archives of this load have read, as a stack: each archive pushes above the one
+    // that made it and pops when it goes, so one buffer serves the whole file.
+    std::vector<const Json*> read;
     void Error(const std::string& field, const std::string& message);
 };
 
@@ -52,8 +58,13 @@ concept Serializable = requires(T& t, Archive& a) { t.Serialize(a); };
 class Archive {
 public:
     enum class Mode { Read, Remap };
-    Archive(const Json& node, ReadContext& ctx) : mode_(Mode::Read), node_(&node), ctx_(&ctx) {}
+    Archive(const Json& node, ReadContext& ctx)
+        : mode_(Mode::Read), node_(&node), ctx_(&ctx), readBase_(ctx.read.size()) {}
     explicit Archive(const RemapTable& table) : mode_(Mode::Remap), table_(&table) {}
+    // Reading, a key of the node that no field read is reported here, as unknown.
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
     Mode GetMode() const { return mode_; }
     bool Reading() const { return mode_ == Mode::Read; }
 
@@ -63,10 +74,7 @@ public:
             Remap(value);
             return;
         }
-        if (!node_->is_object()) return;
-        auto it = node_->find(name);
-        if (it == node_->end()) return;  // absent: the field keeps its default
-        Read(*it, value, name);
+        if (const Json* j = Find(name)) Read(*j, value, name);  // absent: the field keeps its default
     }
 
     // A field the component cannot work without (a scene link, most often): absent from the
@@ -74,8 +82,8 @@ public:
     template <class T>
     void Required(const char* name, T& value) {
         if (mode_ == Mode::Read && node_->is_object()) {
-            auto it = node_->find(name);
-            if (it == node_->end() || it->is_null()) {
+            const Json* j = Find(name);
+            if (j ? j->is_null() : !ctx_->overriding) {
                 Bad(name, "required, but not set");
                 return;
             }
@@ -83,7 +91,12 @@ public:
         (*this)(name, value);
     }
 
-    // The raw node being read (for components with free-form data).
+    // The value of key `name` for a field read by hand, counted as read; nullptr when absent (and
+    // always when remapping).
+    const Json* Find(const char* name);
+
+    // The raw node being read; a key taken from it directly is reported as unknown unless Find
+    // took it too.
     const Json* Node() const { return node_; }
     ReadContext* Context() const { return ctx_; }
 
@@ -168,8 +181,10 @@ private:
             if (!j.is_object()) return Bad(field, "expected an object");
             std::string saved = ctx_->where;
             ctx_->where += "." + field;
-            Archive nested(j, *ctx_);
-            v.Serialize(nested);
+            {
+                Archive nested(j, *ctx_);
+                v.Serialize(nested);
+            }  // its unknown keys are reported under the nested path
             ctx_->where = saved;
             return true;
         } else {
@@ -197,11 +212,13 @@ private:
     static bool Floats(const Json& j, float* out, size_t n);
     bool ReadColor(const Json& j, Color& c, const std::string& field);
     bool Bad(const std::string& field, const std::string& message);
+    void ReportUnread();
 
     Mode mode_;
     const Json* node_ = nullptr;
     ReadContext* ctx_ = nullptr;
     const RemapTable* table_ = nullptr;
+    size_t readBase_ = 0;  // this archive's part of ctx_->read starts here
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -62,18 +63,37 @@ std::map<std::string, std::unique_ptr<Prefab>>& PrefabCache() {
     return c;
 }
 
+// Every key an object node may have; anything else is a typing slip worth reporting.
+constexpr std::string_view kNodeKeys[] = {"name",  "id",    "tag",        "layer",    "active", "position",
+                                          "euler", "scale", "components", "children", "prefab", "overrides"};
+constexpr std::string_view kOverrideKeys[] = {"path", "component", "fields"};
+
 struct Builder {
     World& world;
     std::string file;
     std::vector<Object*> roots;
     std::unordered_map<std::string, Object*> ids;
-    std::vector<std::pair<Component*, const Json*>> pending;
+    struct Pending {
+        Component* component;
+        const Json* fields;
+        bool overriding;  // a copy's overrides, not all of its fields
+    };
+    std::vector<Pending> pending;
     std::vector<std::string> wheres;
     int errors = 0;
 
     void Error(const std::string& where, const std::string& msg) {
         ++errors;
         Log::Error("%s: %s: %s", file.c_str(), where.c_str(), msg.c_str());
+    }
+
+    template <size_t N>
+    void UnknownKeys(const Json& n, const std::string_view (&known)[N], const std::string& where, const std::string& prefix) {
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            bool found = false;
+            for (std::string_view k : known) found = found || k == it.key();
+            if (!found) Error(where, prefix + it.key() + ": unknown key");
+        }
     }
 
     static std::string PathOf(Object* o) {
@@ -112,27 +132,30 @@ struct Builder {
             Error(where, "overrides: expected a list");
             return;
         }
-        for (const Json& ov : *it) {
+        for (size_t i = 0; i < it->size(); ++i) {
+            const Json& ov = (*it)[i];
+            std::string field = "overrides[" + std::to_string(i) + "]";
             std::string path = ov.is_object() ? ov.value("path", std::string()) : std::string();
             std::string type = ov.is_object() ? ov.value("component", std::string()) : std::string();
             auto fields = ov.is_object() ? ov.find("fields") : ov.end();
             if (!ov.is_object() || fields == ov.end() || !fields->is_object()) {
-                Error(where, "overrides: each entry needs \"component\" and an object of \"fields\"");
+                Error(where, field + ": each entry needs \"component\" and an object of \"fields\"");
                 continue;
             }
+            UnknownKeys(ov, kOverrideKeys, where, field + ".");
             Transform* t = path.empty() ? &o->GetTransform() : o->GetTransform().Find(path);
             if (!t) {
-                Error(where, "overrides: no object \"" + path + "\" in the template");
+                Error(where, field + ".path: no object \"" + path + "\" in the template");
                 continue;
             }
             Component* target = nullptr;
             for (const auto& c : t->GetObject()->Components())
                 if (type == c->TypeName()) target = c.get();
             if (!target) {
-                Error(where + (path.empty() ? "" : "/" + path), "overrides: no component \"" + type + "\"");
+                Error(where, field + ".component: no component \"" + type + "\" on \"" + PathOf(t->GetObject()) + "\"");
                 continue;
             }
-            pending.emplace_back(target, &*fields);
+            pending.push_back({target, &*fields, true});
             wheres.push_back(PathOf(t->GetObject()) + "/" + type);
         }
     }
@@ -158,6 +181,7 @@ struct Builder {
             o = asset && !parent ? world.CreateAsset(name) : world.CreateObject(name, parent);
         }
         std::string where = PathOf(o);
+        UnknownKeys(n, kNodeKeys, where, "");
         if (auto it = n.find("tag"); it != n.end()) {
             if (it->is_string()) o->tag = it->get<std::string>();
             else Error(where, "tag: expected a text");
@@ -182,7 +206,7 @@ struct Builder {
                         Error(where, "unknown component type \"" + type + "\"");
                         continue;
                     }
-                    pending.emplace_back(o->AttachComponent(std::move(comp)), &c);
+                    pending.push_back({o->AttachComponent(std::move(comp)), &c, false});
                     wheres.push_back(where + "/" + type);
                 }
         }
@@ -215,8 +239,10 @@ struct Builder {
         ctx.resolve = [this](const std::string& p) { return Resolve(p); };
         for (size_t i = 0; i < pending.size(); ++i) {
             ctx.where = wheres[i];
-            Archive a(*pending[i].second, ctx);
-            pending[i].first->Serialize(a);
+            ctx.overriding = pending[i].overriding;
+            Archive a(*pending[i].fields, ctx);
+            if (!ctx.overriding) a.Find("type");  // the loader's key, not the component's
+            pending[i].component->Serialize(a);
         }
         errors += ctx.errors;
     }

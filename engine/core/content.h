@@ -3,8 +3,10 @@
 //    "position": [x,y,z], "euler": [x,y,z], "scale": [x,y,z],
 //    "components": [{"type": "StageController", "levelLimit": 5, "rewardRoom": "#room"}],
 //    "children": [ ... ]}
-// or {"prefab": "Characters/Guard", ...overrides}. References are "#id" or a path of names from
-// the file's roots. Scenes are {"objects": [nodes]}; templates are one node.
+// or {"prefab": "Characters/Guard", "overrides": [...], ...}. References are "#id" or a path of
+// names from the file's roots. Scenes are {"objects": [nodes]}; templates are one node. A key
+// that neither the loader nor the component reads is an error naming the file, the object path
+// and the key; the rest of the file still loads.
 #pragma once
 #include <functional>
 #include <memory>

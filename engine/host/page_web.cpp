@@ -7,9 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "core/log.h"
+#include "ui/screen_description.h"
 #include "ui/ui_system.h"
 
 namespace eng {
@@ -106,18 +105,7 @@ void Page::Clock(double nowMs) {
 }
 
 std::string Page::DescribeScreen() const {
-    double toCss = width_ > 0 && cssWidth_ > 0 ? cssWidth_ / width_ : 1;
-    auto round = [](double v) { return std::round(v * 10) / 10; };
-    nlohmann::json elements = nlohmann::json::array();
-    for (const UiSystem::ShownElement& e : Ui().Shown()) {
-        elements.push_back({{"name", e.name}, {"text", e.text}, {"tappable", e.tappable}, {"button", e.button},
-                            {"x", round(e.centre.x * toCss)}, {"y", round(e.centre.y * toCss)},
-                            {"w", round(e.size.x * toCss)}, {"h", round(e.size.y * toCss)},
-                            {"alpha", round(e.alpha * 100) / 100}});
-        if (e.fill < 1) elements.back()["fill"] = round(e.fill * 100) / 100;
-    }
-    return nlohmann::json{{"frame", frames_}, {"width", cssWidth_}, {"height", cssHeight_}, {"elements", std::move(elements)}}
-        .dump();
+    return eng::DescribeScreen(Ui(), {frames_, cssWidth_, cssHeight_, width_ > 0 && cssWidth_ > 0 ? cssWidth_ / width_ : 1});
 }
 
 Page::~Page() {

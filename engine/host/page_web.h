@@ -40,9 +40,7 @@ public:
     // stack stays valid, since that stack is abandoned, not unwound.
     [[noreturn]] void Run(std::function<bool(float dt)> frame);
 
-    // The last layout's shown elements (UiSystem::Shown) as JSON, in CSS pixels from the canvas's
-    // top left: {"frame" (frames run so far), "width", "height", "elements": [{"name", "text",
-    // "tappable", "button", "x", "y", "w", "h", "alpha", and "fill" for a bar not full}]}.
+    // The screen's description (ui/screen_description.h) in CSS pixels from the canvas's top left.
     std::string DescribeScreen() const;
 
     static constexpr int kMaxFingers = 10;

@@ -41,10 +41,8 @@ void MeshRenderer::Serialize(Archive& a) {
     if (!a.Reading()) return;  // no references to remap
     a("blobShadow", blobShadow);
     a("sortingOrder", sortingOrder);
-    const Json& node = *a.Node();
     ReadContext* ctx = a.Context();
-    if (!node.is_object()) return;
-    if (auto it = node.find("mesh"); it != node.end()) {
+    if (const Json* it = a.Find("mesh")) {
         std::shared_ptr<const Mesh> m = it->is_string() ? FindMesh(it->get<std::string>()) : nullptr;
         if (m) {
             mesh = std::move(m);
@@ -55,8 +53,8 @@ void MeshRenderer::Serialize(Archive& a) {
             ctx->Error("mesh", it->is_string() ? "no mesh named \"" + it->get<std::string>() + "\"" : "expected a mesh name");
         }
     }
-    auto it = node.find("material");
-    if (it == node.end()) return;
+    const Json* it = a.Find("material");
+    if (!it) return;
     if (it->is_string()) {
         if (auto m = FindMaterial(it->get<std::string>())) SetSharedMaterial(std::move(m));
         else if (ctx) ctx->Error("material", "no material named \"" + it->get<std::string>() + "\"");
@@ -69,19 +67,21 @@ void MeshRenderer::Serialize(Archive& a) {
     auto m = std::make_shared<Material>();
     std::string saved = ctx->where;
     ctx->where += ".material";
-    Archive inner(*it, *ctx);
-    inner("name", m->name);
-    inner("color", m->color);
-    inner("offset", m->mainTextureOffset);
-    inner("scale", m->mainTextureScale);
-    inner("unlit", m->unlit);
-    inner("additive", m->additive);
-    inner("doubleSided", m->doubleSided);
-    if (auto t = it->find("texture"); t != it->end() && !t->is_null()) {
-        const Texture* tex = t->is_string() ? AssetTable<Texture>::Find(t->get<std::string>()) : nullptr;
-        if (tex) m->mainTexture = tex;
-        else ctx->Error("texture", "no texture named " + t->dump());
-    }
+    {
+        Archive inner(*it, *ctx);
+        inner("name", m->name);
+        inner("color", m->color);
+        inner("offset", m->mainTextureOffset);
+        inner("scale", m->mainTextureScale);
+        inner("unlit", m->unlit);
+        inner("additive", m->additive);
+        inner("doubleSided", m->doubleSided);
+        if (const Json* t = inner.Find("texture"); t && !t->is_null()) {
+            const Texture* tex = t->is_string() ? AssetTable<Texture>::Find(t->get<std::string>()) : nullptr;
+            if (tex) m->mainTexture = tex;
+            else ctx->Error("texture", "no texture named " + t->dump());
+        }
+    }  // its unknown keys are reported under ".material"
     ctx->where = saved;
     sharedMaterial = std::move(m);
     ownMaterial_ = true;

@@ -30,9 +30,8 @@ Vec3 RangeVec(Random& rng, Vec3 lo, Vec3 hi) { return {rng.Range(lo.x, hi.x), rn
 
 // Content gives ranges as one number or [min, max], and enums by name.
 void ReadRange(Archive& a, const char* name, FloatRange& r) {
-    if (!a.Reading() || !a.Node()->is_object()) return;
-    auto it = a.Node()->find(name);
-    if (it == a.Node()->end()) return;
+    const Json* it = a.Find(name);
+    if (!it) return;
     if (it->is_number()) {
         r.min = r.max = it->get<float>();
     } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
@@ -45,9 +44,8 @@ void ReadRange(Archive& a, const char* name, FloatRange& r) {
 
 template <class E>
 void ReadEnum(Archive& a, const char* name, E& v, std::initializer_list<std::pair<const char*, E>> names) {
-    if (!a.Reading() || !a.Node()->is_object()) return;
-    auto it = a.Node()->find(name);
-    if (it == a.Node()->end()) return;
+    const Json* it = a.Find(name);
+    if (!it) return;
     if (it->is_string())
         for (auto& [n, e] : names)
             if (it->get<std::string>() == n) {
@@ -60,9 +58,8 @@ void ReadEnum(Archive& a, const char* name, E& v, std::initializer_list<std::pai
 }
 
 void ReadTexture(Archive& a, Material& m) {
-    if (!a.Reading() || !a.Node()->is_object()) return;
-    auto it = a.Node()->find("texture");
-    if (it == a.Node()->end()) return;
+    const Json* it = a.Find("texture");
+    if (!it) return;
     if (it->is_null()) {
         m.mainTexture = nullptr;
         return;
@@ -349,8 +346,7 @@ void ParticleSystem::Update() { Simulate(GameClock().DeltaTime()); }
 void ParticleSystem::Serialize(Archive& a) {
     a("customSpace", customSpace);
     if (!a.Reading()) return;
-    const Json& node = *a.Node();
-    if (auto it = node.find("preset"); it != node.end()) {
+    if (const Json* it = a.Find("preset")) {
         ParticlePreset p;
         if (it->is_string() && PresetFromName(it->get<std::string>(), p)) ApplyPreset(p);
         else if (a.Context()) a.Context()->Error("preset", "expected dust, blood, confetti, sparks, muzzle, smoke or cash");
@@ -376,7 +372,7 @@ void ParticleSystem::Serialize(Archive& a) {
     ReadEnum(a, "simulationSpace", simulationSpace,
              {{"local", SimulationSpace::Local}, {"world", SimulationSpace::World}, {"custom", SimulationSpace::Custom}});
     a("rateOverTime", rateOverTime);
-    if (auto it = node.find("bursts"); it != node.end()) {
+    if (const Json* it = a.Find("bursts")) {
         bursts.clear();
         bool ok = it->is_array();
         for (size_t i = 0; ok && i < it->size(); ++i) {

@@ -45,9 +45,8 @@ void PersistentCall::Serialize(Archive& a) {
     a("target", target);
     a("component", component);
     a("method", method);
-    if (!a.Reading() || !a.Node()) return;
-    auto it = a.Node()->find("arg");
-    if (it == a.Node()->end() || it->is_null()) return;
+    const Json* it = a.Find("arg");
+    if (!it || it->is_null()) return;
     const Json& j = *it;
     if (j.is_boolean()) {
         arg.kind = CallArg::Kind::Bool;

@@ -12,9 +12,8 @@ namespace {
 // Reads an enum given by number or by one of `names` (content may write either).
 template <class E>
 void EnumField(Archive& a, const char* field, E& value, const char* const* names, int count) {
-    if (a.Reading() && a.Node() && a.Node()->is_object()) {
-        auto it = a.Node()->find(field);
-        if (it != a.Node()->end() && it->is_string()) {
+    if (const Json* it = a.Find(field)) {
+        if (it->is_string()) {
             std::string s = it->get<std::string>();
             for (int i = 0; i < count; ++i)
                 if (s == names[i]) {
@@ -24,7 +23,7 @@ void EnumField(Archive& a, const char* field, E& value, const char* const* names
             if (a.Context()) a.Context()->Error(field, "unknown value \"" + s + "\"");
             return;
         }
-        if (it != a.Node()->end() && it->is_number_integer()) {
+        if (it->is_number_integer()) {
             long long v = it->get<long long>();
             if (v >= 0 && v < count) value = static_cast<E>(v);
             else if (a.Context()) a.Context()->Error(field, "out of range");

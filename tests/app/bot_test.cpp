@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "shell/bot.h"
 #include "minigames/course/red_light/red_light_tactic.h"
 #include "frame/asset_controller.h"
+#include "frame/kit/revive_offer.h"
+#include "frame/single_level_controller.h"
 #include "frame/global_controller.h"
 #include "ui/ui_system.h"
 
@@ -159,6 +162,38 @@ TEST_F(BotCli, FrameLimitOrAStuckGameEndsTheRun) {
     EXPECT_EQ(stuck.out, "");
     EXPECT_NE(stuck.err.find("bot: the game is stuck: nothing changed for"), std::string::npos) << stuck.err;
     EXPECT_NE(stuck.err.find("level 1 (a placeholder level"), std::string::npos) << stuck.err;
+}
+
+// A run started at level N is the run that reached it by playing: the same level, template,
+// game and season, and the save carries on from there.
+TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
+    // Level 6 is past a whole round of templates, one of which opened a season.
+    BinRun played = RunRecess("--headless --bot --levels 6 --seed 2 --data-dir " + dir + "/played", dir);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    std::vector<std::string> lines = Lines(played.out);
+    ASSERT_EQ(lines.size(), 6u) << played.out;
+    Json reached = Json::parse(lines[5], nullptr, false);
+    ASSERT_EQ(reached["level"], 6) << "seed 2 wins the first five levels: " << played.out;
+
+    BinRun started = RunRecess("--headless --bot --levels 1 --level 6 --seed 2 --data-dir " + dir + "/started", dir);
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    ASSERT_EQ(Lines(started.out).size(), 1u) << started.out;
+    Json first = Json::parse(started.out, nullptr, false);
+    for (const char* key : {"level", "template", "game", "season"}) EXPECT_EQ(first[key], reached[key]) << key;
+
+    // A save that went further keeps its season; only the next level changes.
+    auto savedProgress = [&](const std::string& data) {
+        Json kv = Json::parse(ReadAll(dir + "/" + data + "/store.json"), nullptr, false);
+        return Json::parse(kv.value("com.zo..gamedata", std::string("{}")), nullptr, false);
+    };
+    EXPECT_EQ(savedProgress("started")["LevelIndex"], first["result"] == "win" ? 7 : 6);
+    int cycle = savedProgress("played")["LevelCycleCount"].get<int>();
+    ASSERT_GT(cycle, 0);
+    BinRun again = RunRecess("--headless --bot --levels 1 --level 2 --seed 2 --data-dir " + dir + "/played", dir);
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    Json replay = Json::parse(again.out, nullptr, false);
+    EXPECT_EQ(replay["level"], 2);
+    EXPECT_EQ(replay["season"], cycle);
 }
 
 TEST_F(BotCli, BadBotOptionsAreRefused) {
@@ -323,6 +358,78 @@ TEST_F(BotFlow, WalksThroughEveryScreenAndReportsWhatWasSaved) {
         RemoveDir(dataDir);
         dataDir = MakeTempDir();
     }
+}
+
+// A level's revive offer takes over from its tactic: the finger lifts, no more steering, and every
+// press is on one of the offer's two buttons. The video sometimes comes first; with a video the
+// player lives on, and without one (or without asking) the skip ends the level.
+TEST_F(BotFlow, AnswersTheReviveOfferOnItsButtonsOnly) {
+    enum Press { Revive, Skip };
+    std::set<std::pair<bool, std::vector<Press>>> seen;
+    for (bool videosPay : {false, true}) {
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            SCOPED_TRACE(::testing::Message() << (videosPay ? "videos pay" : "no videos") << ", seed " << seed);
+            Launch(seed);
+            BotSettings settings;
+            settings.seed = seed;
+            settings.skill = 0;  // runs into the doll's sight
+            settings.shopChance = 0;
+            Bot bot(settings);
+            std::vector<BotTouch> touches;
+            std::vector<Press> presses;
+            eng::Ref<ReviveOffer> shown;
+            bool over = false;
+            for (int frame = 0; frame < 20000 && !over; ++frame) {
+                for (const BotTouch& t : touches) eng::Ui().Pointer(t.phase, t.pixel, t.finger);
+                touches.clear();
+                eng::GameWorld().Frame(1.0f / 60.0f);
+                GlobalController::ScreenPixels = {540, 960};
+                eng::Ui().Layout(540, 960);
+                GlobalController::Instance()->ForTesting = videosPay;
+                ReviveOffer* offer = nullptr;
+                if (SingleLevelController* level = SingleLevelController::Current()) {
+                    std::vector<ReviveOffer*> offers;
+                    level->GetObject()->GetComponentsInChildren<ReviveOffer>(offers);
+                    for (ReviveOffer* o : offers)
+                        if (o->IsShown()) offer = o;
+                }
+                if (shown && !offer) {
+                    // Answered: a video revives at once; a skip ends the level a moment later.
+                    ASSERT_FALSE(presses.empty());
+                    if (presses.back() == Revive) {
+                        EXPECT_TRUE(videosPay);
+                        EXPECT_FALSE(Stage()->IsOver);
+                        over = true;
+                    } else {
+                        over = RunUntil([&] { return Stage()->IsOver; }, 300);
+                        EXPECT_TRUE(over) << "the skip ends the level";
+                    }
+                    break;
+                }
+                shown = offer;
+                bot.Step(1.0f / 60.0f, touches);
+                if (!offer) continue;
+                for (const BotTouch& t : touches) {
+                    EXPECT_NE(t.phase, eng::PointerPhase::Move) << "no steering while the offer shows";
+                    if (t.phase != eng::PointerPhase::Down) continue;
+                    eng::Object* hit = eng::Ui().Raycast(t.pixel);
+                    bool onRevive = IsInside(hit, offer->btnRevive.Get()), onSkip = IsInside(hit, offer->btnSkip.Get());
+                    ASSERT_TRUE(onRevive || onSkip) << "a press at " << t.pixel.x << "," << t.pixel.y;
+                    presses.push_back(onRevive ? Revive : Skip);
+                }
+            }
+            ASSERT_TRUE(over) << "the bot never met the revive offer";
+            ASSERT_LE(presses.size(), 2u);
+            if (presses.size() == 2) EXPECT_EQ(presses, (std::vector<Press>{Revive, Skip})) << "the video, then the skip";
+            seen.insert({videosPay, presses});
+            Shutdown();
+            RemoveDir(dataDir);
+            dataDir = MakeTempDir();
+        }
+    }
+    using Answer = std::pair<bool, std::vector<Press>>;
+    EXPECT_TRUE(seen.count(Answer{false, {Skip}}) && seen.count(Answer{false, {Revive, Skip}})) << "without videos";
+    EXPECT_TRUE(seen.count(Answer{true, {Skip}}) && seen.count(Answer{true, {Revive}})) << "with videos";
 }
 
 // With every home screen a shop visit, the bot opens the shop with nothing to spend, leaves, and

@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "../shell/game_fixture.h"
+#include "store/file_io.h"
 
 namespace {
 
@@ -73,12 +76,48 @@ TEST(RecessCli, HeadlessScreenshotIsAPictureOfTheHomeScreen) {
 }
 #endif
 
+// The description names what a person sees: the home screen's call to tap, with a place to tap.
+TEST(RecessCli, DescribeWritesWhatTheScreenShows) {
+    std::string dir = game::testing::MakeTempDir();
+    // An earlier launch answered the starting-skin offer, so this one opens on the home screen.
+    ASSERT_EQ(RunRecess("--headless --bot --frames 400 --data-dir " + dir).exitCode, 0);
+    std::string file = dir + "/screen.json";
+    Result r = RunRecess("--headless --frames 150 --data-dir " + dir + " --describe " + file);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    nlohmann::json screen = nlohmann::json::parse(game::testing::ReadAll(file), nullptr, false);
+    ASSERT_TRUE(screen.is_object()) << game::testing::ReadAll(file);
+    EXPECT_EQ(screen["frame"], 150);
+    EXPECT_EQ(screen["width"], 540);
+    EXPECT_EQ(screen["height"], 960);
+    const nlohmann::json* tap = nullptr;
+    for (const nlohmann::json& e : screen["elements"])
+        if (e.value("text", "") == "TAP TO START") tap = &e;
+    ASSERT_TRUE(tap) << screen.dump(1);
+    EXPECT_FALSE(tap->value("name", "").empty());
+    for (const char* key : {"x", "y", "w", "h"}) EXPECT_GT((*tap)[key].get<double>(), 0) << key;
+    EXPECT_LT((*tap)["x"].get<double>(), 540);
+    EXPECT_LT((*tap)["y"].get<double>(), 960);
+    EXPECT_FALSE(eng::FileIO::FileExists(file + ".tmp"));
+
+    Result unwritable = RunRecess("--headless --frames 10 --data-dir " + dir + " --describe " + dir + "/no/such/folder.json");
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.output.find("could not write the screen description " + dir + "/no/such/folder.json"),
+              std::string::npos)
+        << unwritable.output;
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 TEST(RecessCli, BadOptionsAreRefusedWithUsage) {
     struct Case { const char* args; const char* message; } cases[] = {
         {"--frames", "--frames needs a number"},
         {"--frames ten", "\"ten\" is not a whole number"},
         {"--bogus", "unknown option --bogus"},
         {"--size 10x10", "is not WIDTHxHEIGHT"},
+        {"--level 0", "--level: \"0\" is not a level number (1 to 1000000)"},
+        {"--level -2", "--level: \"-2\" is not a level number"},
+        {"--level 3rd", "--level: \"3rd\" is not a level number"},
+        {"--level 99999999999", "--level: \"99999999999\" is not a level number"},
+        {"--describe", "--describe needs a value"},
     };
     for (auto& c : cases) {
         Result r = RunRecess(c.args);

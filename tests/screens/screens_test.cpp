@@ -17,6 +17,11 @@
 #include "shell/reward_room.h"
 #include "shell/touch_controller.h"
 #include "shell/ui_shop.h"
+#include "frame/game_data.h"
+#include "frame/kit/canvas_match.h"
+#include "minigames/skill/tug_of_war/tug_of_war.h"
+#include "minigames/skill/tug_of_war/ui_tug_of_war.h"
+#include "store/kv_store.h"
 #include "ui/rect_transform.h"
 #include "ui/ui_system.h"
 
@@ -213,6 +218,54 @@ TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
             Shot(std::string("shop_") + (tab ? "skins_" : "headsets_") + s.name, s.w, s.h);
         }
     }
+}
+
+// Tug of war before and during the contest: the power bar, its pointer and zone and the hint
+// showing stay on the screen, on a 9:16 and a 9:19.5 phone.
+TEST_F(ScreensTest, TugOfWarsBarAndHintsStayOnTallAndShortPhones) {
+    {
+        eng::KeyValueStore store;
+        ASSERT_TRUE(store.Open(dataDir));
+        GameData data;
+        data.LevelIndex = 4;
+        store.SetInt("Data163920210421", 0);
+        store.SetString("com.zo." ".gamedata", data.ToJson());
+        ASSERT_TRUE(store.Flush());
+    }
+    Launch();
+    ToHomeScreen();
+    auto* game = dynamic_cast<TugOfWar*>(LevelController::Instance()->Level.Get());
+    ASSERT_TRUE(game && game->ui);
+    UITugOfWar* hud = game->ui.Get();
+    auto* ui = GameUIController::Instance();
+    struct Size { int w, h; const char* name; } sizes[] = {{540, 960, "9x16"}, {540, 1170, "9x19.5"}};
+    auto check = [&](const char* screen, int hint) {
+        for (auto s : sizes) {
+            Layout(s.w, s.h);
+            ui->Start();
+            MatchCanvasScalers(hud->canvasScalers);  // as the display does when a level starts
+            FramesLaidOut(2);
+            Layout(s.w, s.h);
+            std::string where = std::string(screen) + " " + s.name;
+            ASSERT_TRUE(hud->tut[static_cast<size_t>(hint)]->ActiveInHierarchy()) << where;
+            for (eng::Object* part : {hud->rectPower->GetObject(), hud->rectPowerPointer->GetObject(),
+                                      hud->rectPowerGreenArea->GetObject(), hud->tut[static_cast<size_t>(hint)].Get()}) {
+                eng::Rect r = ScreenRect(part);
+                EXPECT_GT(r.width, 10) << part->name << " " << where;
+                EXPECT_GE(r.x, -0.5f) << part->name << " " << where;
+                EXPECT_LE(r.xMax(), s.w + 0.5f) << part->name << " " << where;
+                EXPECT_GE(r.y, -0.5f) << part->name << " " << where;
+                EXPECT_LE(r.yMax(), s.h + 0.5f) << part->name << " " << where;
+            }
+            EXPECT_GT(DistinctColours(Shot(std::string("tug_") + screen + "_" + s.name, s.w, s.h)), 30) << where;
+        }
+    };
+    FramesLaidOut(30);
+    check("home", 0);
+    TouchController::Instance()->OnPointerDown({{270, 480}});
+    FramesLaidOut(90);
+    ASSERT_TRUE(game->IsLevelReady);
+    check("play", 1);
 }
 
 }  // namespace

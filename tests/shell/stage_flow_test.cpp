@@ -132,8 +132,9 @@ TEST_F(StageFlowTest, AFlaggedTemplateOpensASeasonThatAWinCommits) {
     EXPECT_TRUE(GlobalController::IsRated);
     ToNextHomeScreen();
     EXPECT_EQ(GlobalController::CurrentLevelIndex, 4);
-    EXPECT_EQ(LevelController::TemplateIndex(4, Stage()->levelLimit), 1);
-    EXPECT_EQ(GlobalController::SeasonIndex, 1);  // template 1 is not flagged: season 1 goes on
+    ASSERT_TRUE(LevelController::Instance()->Level);
+    EXPECT_FALSE(LevelController::Instance()->Level->IsNewSeason);
+    EXPECT_EQ(GlobalController::SeasonIndex, 1);  // level 4's template is not flagged: season 1 goes on
     EXPECT_EQ(SettingsStore().GetInt("RateUs", 0), 1);
     EXPECT_EQ(Saved().Coin, 600);
 }

@@ -5,16 +5,16 @@
 # and fails, naming the files, when the committed JSON is not what the modules build.
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import game_scene, splash, props
-import red_light
+import game_scene, splash, props, kit
+import red_light, tug_of_war
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # The kinds in the order their templates are numbered; a new kind adds its module here.
-KINDS = [red_light]
+KINDS = [red_light, tug_of_war]
 
 def outputs():
-    files = {}
+    files = dict(kit.prefabs())
     templates = []
     for kind in KINDS:
         templates += kind.templates(len(templates) + 1)

@@ -1,5 +1,6 @@
 # Red light, green light: the level templates of the course kind, one per tuning below.
 from house import *
+import kit
 
 # Red light, green light: the crowd and the player start behind the line at z = 0, the finish is
 # at z = 62 and the doll stands at the far end with her back to the field. Crates tagged
@@ -9,34 +10,17 @@ def crate(name, x, z, mat, w=2.2, h=2.6, d=1.4):
     n=box(name,(x,h/2,z),(w,h,d),mat,shadow=True,solid=True)
     n["tag"]="Obstacle"
     return n
-def red_light_hud():
-    # The green plate flashes while the doll turns to watch: the last moment to let go.
-    sign=lambda name,id_,color,text,tint: node(name,[stretch()],
-        ([node("Tint",[stretch(),img("gradient_v",tint)])] if tint else [])+[
-        node("Plate",[rt((0.5,1),(0.5,1),(90,-150),(540,190)),img("pill",color)]+([] if tint else [{"type":"UIBlink","period":0.12,"low":0.25}]),[
-            node("Text",[stretch(),txt(text,112,WHITE,outline=8)])])],id_=id_,active=False)
-    revive=node("Revive",[stretch(),group(0,False)],[
-        node("Dim",[stretch(),img("white",[0,0,0,0.6],True)]),
-        label("Title","SECOND CHANCE?",rt((0.5,0.5),(0.5,0.5),(0,300),(1040,160)),88,YELLOW,outline=8),
-        button("ReviveButton","btnRevive",rt((0.5,0.5),(0.5,0.5),(0,40),(700,190)),GREEN,"REVIVE",
-               [call("#level","SingleLevelController","WatchAdsRevive")],WHITE,84,icon="video"),
-        button("SkipButton","btnSkipRevive",rt((0.5,0.5),(0.5,0.5),(0,-200),(520,120)),[1,1,1,0.2],"NO THANKS",
-               [call("#level","SingleLevelController","SkipRevive")],WHITE,56,active=False)],id_="revive")
-    return node("HUD",canvas(1)+[{"type":"UIRedLight","progress":"#lightBar","greenLight":"#signGo","redLight":"#signStop",
+def red_light_hud(n):
+    # The signs and the bar come from the light cycle's template: they are named by path.
+    lights="Level_%d/HUD/Lights/"%n
+    return node("HUD",canvas(1)+[{"type":"UIRedLight","progress":lights+"LightBar","greenLight":lights+"Go","redLight":lights+"Stop",
         "tut":["#hintHold"],"animClockBlinkin":"#txtClock","canvasScalers":["#hud"],"canvas":"#hud","canvasRevive":"#revive",
-        "btnSkipRevive":"#btnSkipRevive","joystick":"#stick","txtClock":"#txtClock","game":"#level","touchPad":"#touchPad"}],[
-        # The stick only draws: the pad above it takes the touches and tells it where the finger is.
-        node("Stick",[stretch(),group(1,False),{"type":"FloatingJoystick","radius":120}],id_="stick"),
-        node("TouchPad",[stretch(),img("white",[0,0,0,0],True)],id_="touchPad"),
-        sign("Go","signGo",GREEN,"GO!",None),
-        sign("Stop","signStop",RED,"STOP!",[0.95,0.1,0.12,0.35]),
-        node("Clock",[rt((0,1),(0,1),(185,-150),(290,130)),txt("00:00",88,WHITE,outline=7),{"type":"UIBlink"}],id_="txtClock"),
-        node("LightBar",[rt((0.5,1),(0.5,1),(90,-272),(520,30)),img("pill",[0.16,0.12,0.22,0.45]),{"type":"UIProgress","fill":"#lightFill"}],[
-            node("Fill",[rt((0,0),(1,1),(0,0),(-12,-12)),img("pill",YELLOW,fillMethod="Horizontal",fillAmount=1)],id_="lightFill")],id_="lightBar"),
-        node("HintHold",[rt((0.5,0),(0.5,0),(0,780),(1000,240)),{"type":"UIPulse","scale":1.05}],[
-            label("Label","HOLD TO RUN",rt((0.5,1),(0.5,1),(0,-60),(1000,120)),100,WHITE,outline=8),
-            label("Sub","let go when she turns!",rt((0.5,0),(0.5,0),(0,40),(1000,80)),58,YELLOW,outline=5)],id_="hintHold"),
-        revive],id_="hud")
+        "txtClock":"#txtClock","game":"#level","touchPad":"#touchPad"}],[
+        kit.touch_pad("touchPad"),
+        kit.lights(),
+        kit.clock("txtClock"),
+        kit.hint("HintHold","hintHold","HOLD TO RUN","let go when she turns!"),
+        kit.revive("revive")],id_="hud")
 def field(n, season, name, sky, accent, tune):
     props=[box("Ground",(0,-0.5,40),(24,1,110),"Sand",solid=True),
            box("Stripe1",(0,0.01,10),(24,0.02,3),"SandDark"),box("Stripe2",(0,0.01,30),(24,0.02,3),"SandDark"),box("Stripe3",(0,0.01,50),(24,0.02,3),"SandDark"),
@@ -86,7 +70,7 @@ def field(n, season, name, sky, accent, tune):
        "children":[{"name":"GameField","id":"field","children":props},
                    {"name":"CamInit","id":"camInit","position":[0,10,-17],"euler":[24,0,0]},
                    {"name":"CamStart","id":"camStart","position":[0,6.5,-10],"euler":[14,0,0]},
-                   templates, red_light_hud()]}
+                   templates, red_light_hud(n)]}
     return t
 # (opens a season, title, sky, accent, tuning)
 TUNING=[]

@@ -5,22 +5,20 @@
 
 #include "audio/audio_clip.h"
 #include "characters/guard.h"
-#include "characters/weapons.h"
-#include "minigames/course/red_light/doll_model.h"
-#include "core/log.h"
 #include "core/random.h"
 #include "core/world.h"
-#include "render/particles.h"
 #include "frame/camera_controller.h"
-#include "frame/constants.h"
 #include "frame/global_controller.h"
+#include "frame/kit/canvas_match.h"
+#include "frame/kit/clock.h"
+#include "frame/kit/finish.h"
+#include "frame/kit/hints.h"
+#include "frame/kit/revive_offer.h"
+#include "frame/kit/touch_pad.h"
 #include "frame/sound_controller.h"
 #include "frame/stage.h"
 #include "frame/ui_progress.h"
-#include "frame/ui_single_level.h"
-#include "frame/visual_components.h"
-#include "time/clock.h"
-#include "tween/tween_props.h"
+#include "minigames/course/doll/light_signs.h"
 #include "ui/joystick.h"
 #include "ui/widgets.h"
 
@@ -31,136 +29,22 @@ using eng::Vec3;
 
 namespace {
 
-float Draw(const FloatRange& r) { return eng::Rng().Range(r.min, r.max); }
-
-bool InPlay(const HyperCharacter* c) {
-    return c && c->CurrentState != CharacterState::Win && c->CurrentState != CharacterState::Die;
-}
-
-Vec3 AimOf(const HyperCharacter& c) {
-    return c.HitPoint ? c.HitPoint->GetTransform().Position() : c.GetTransform().Position();
-}
-
-// Stunned characters keep whatever velocity they had: a frozen runner must not slide on.
-void Freeze(HyperCharacter& c) {
-    c.OnStunned();
-    c.CurrentVelocity = {0, c.CurrentVelocity.y, 0};
-}
-
 void PlayMusic(const eng::AudioClip* clip) {
     if (clip && SoundController::Instance()) SoundController::Instance()->PlayMusic(clip, false, 1);
 }
 
 }  // namespace
 
-// ---- Doll
-
-void Doll::Serialize(eng::Archive& a) {
-    a("eShoot", eShoot);
-    a("bullet", bullet);
-    a("head", head);
-    a("animDuration", animDuration);
-    a("muzzles", muzzles);
-    a("sfxTurning", sfxTurning);
-    a("sfxShot", sfxShot);
-}
-
-void Doll::Start() { FindParts(); }
-
-void Doll::FindParts() {
-    if (head && !muzzles.empty()) return;
-    DollModel* model = GetObject() ? GetObject()->GetComponent<DollModel>() : nullptr;
-    if (!model) return;
-    if (!head) head = model->head;
-    if (muzzles.empty()) muzzles = model->eyes;
-}
-
-void Doll::SetWatching(bool watching) {
-    if (DollModel* model = GetObject() ? GetObject()->GetComponent<DollModel>() : nullptr) model->SetWatching(watching);
-}
-
-void Doll::TurnHead(std::function<void()> done) {
-    FindParts();
-    PlaySfx(sfxTurning.Get());
-    IsDoneRotating = false;
-    turnDone_ = std::move(done);
-    auto finish = [self = eng::Ref<Doll>(this)] {
-        if (!self) return;
-        self->IsDoneRotating = true;
-        if (auto cb = std::move(self->turnDone_)) cb();
-    };
-    if (!head) {
-        finish();
-        return;
-    }
-    eng::TweenRotateBy(head->GetTransform(), Vec3::Up(), 180, Draw(animDuration)).OnComplete(finish);
-}
-
-bool Doll::Faces(Vec3 point) {
-    FindParts();
-    if (!head || muzzles.empty() || !muzzles[0]) return true;
-    // The eyes sit on the face: she faces a point that lies on their side of the head.
-    Vec3 centre = head->GetTransform().Position();
-    Vec3 eyes = muzzles[0]->GetTransform().Position() - centre, toPoint = point - centre;
-    return eyes.x * toPoint.x + eyes.z * toPoint.z > 0;
-}
-
-bool Doll::CanSeeTarget(Vec3 point) {
-    FindParts();
-    if (muzzles.empty() || !muzzles[0]) return true;
-    Vec3 eye = muzzles[0]->GetTransform().Position();
-    Vec3 d = point - eye;
-    float distance = d.Length();
-    if (distance < 1e-4f) return true;
-    hitInfo = {};
-    if (!eng::Physics().Raycast(eye, d * (1 / distance), distance, eng::kAllLayers, hitInfo)) return true;
-    return !hitInfo.collider || hitInfo.collider->GetObject()->tag != Constants::Tag::Obstacle;
-}
-
-void Doll::Shoot(HyperCharacter* target) {
-    FindParts();
-    // Whoever is over the line or already down is never fired at.
-    if (!InPlay(target) || !CanSeeTarget(AimOf(*target))) return;
-    target->OnRelease(0);
-    if (target->CurrentState != CharacterState::Win && target->CurrentState != CharacterState::Stunned &&
-        target->CurrentState != CharacterState::Die)
-        Freeze(*target);
-    if (!bullet || muzzles.empty()) return;
-    eng::Object* muzzle = muzzles[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(muzzles.size())))].Get();
-    if (!muzzle) return;
-    Bullet* b = SpawnShot(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
-    PlaySfx(sfxShot.Get());
-    if (!b) return;
-    eng::Object* shot = b->GetObject();
-    b->Activate(AimOf(*target), [shotRef = eng::Ref<eng::Object>(shot)] {
-        if (eng::Object* o = shotRef.Get()) o->GetWorld().Destroy(o);
-    }, target->GetInstanceID());
-    // The bullet kills on contact; one that slips past a running target is made good when its
-    // flight time is up, unless the level has stopped meanwhile.
-    Invoke("Strike", b->GetArriveTime(target->GetTransform().Position()),
-           [self = eng::Ref<Doll>(this), who = eng::Ref<HyperCharacter>(target)] {
-               HyperCharacter* c = who.Get();
-               if (!self || !InPlay(c)) return;
-               SingleLevelController* owner = self->level.Get();
-               if (!owner) owner = SingleLevelController::Current();
-               if (owner && owner->IsLevelReady) c->GetHit({}, true);
-           });
-}
-
 // ---- RedLightGreenLight
 
 void RedLightGreenLight::Serialize(eng::Archive& a) {
-    SingleLevelController::Serialize(a);
+    LightCycleLevel::Serialize(a);
     a("duration", duration);
     a("camInitPlaceholder", camInitPlaceholder);
     a("camStartPlaceholder", camStartPlaceholder);
-    a("listAICharacters", listAICharacters);
     a("listGuards", listGuards);
     a("playerCharacter", playerCharacter);
     a("redLight", redLight);
-    a("doll", doll);
-    a("redTimeRange", redTimeRange);
-    a("greenTimeRange", greenTimeRange);
     a("sfxCountingGreen", sfxCountingGreen);
     a("sfxCountingRed", sfxCountingRed);
     a("maxTimeRangeChangeRatio", maxTimeRangeChangeRatio);
@@ -255,10 +139,8 @@ void RedLightGreenLight::OnStartLevelTap() {
         redLight->SetTouchPadActive(true);
         redLight->SetTutActive(0, false);
     }
-    nextDuration = Draw(greenTimeRange);
-    Invoke("RedLight", nextDuration, [this] { RedLight(); });
+    StartLightCycle();
     PlayMusic(sfxCountingGreen.Get());
-    if (redLight) redLight->TurnLight(false, nextDuration);
     SetCrowdWalking();
     if (CameraController* cam = CameraController::Instance(); cam && playerCharacter)
         cam->FollowTarget(&playerCharacter->GetTransform(), false);
@@ -278,45 +160,19 @@ void RedLightGreenLight::SetCrowdWalking() {
     }
 }
 
-void RedLightGreenLight::RedLight() {
-    if (!IsLevelReady) return;
-    listPlayersExecuted.clear();
-    for (auto& c : listAICharacters) {
-        if (!c) continue;
-        int r = eng::Rng().RangeInclusive(0, 99);
-        if (r >= 21 && r <= 39 && InPlay(c.Get())) listPlayersExecuted.push_back(c);
-        else c->OnRelease(eng::Rng().Range(0.0f, 0.4f));
-    }
-    PlayMusic(sfxCountingRed.Get());
-    if (!doll) return;
-    if (redLight) redLight->WarnTurning(true);
-    doll->TurnHead([this] {
-        if (redLight) redLight->WarnTurning(false);
-        if (!IsLevelReady) return;
-        isRedLight = true;
-        if (doll) doll->SetWatching(true);
-        nextDuration = Draw(redTimeRange);
-        Invoke("GreenLight", nextDuration, [this] { GreenLight(); });
-        if (redLight) redLight->TurnLight(true, nextDuration);
-        for (auto& c : listPlayersExecuted)
-            if (c && doll) doll->Shoot(c.Get());
-    });
+void RedLightGreenLight::OnSpell(bool red, float seconds) {
+    if (redLight) redLight->TurnLight(red, seconds);
 }
 
-void RedLightGreenLight::GreenLight() {
-    isRedLight = false;
-    if (doll) doll->SetWatching(false);
+void RedLightGreenLight::OnTurnToWatch() { PlayMusic(sfxCountingRed.Get()); }
+
+void RedLightGreenLight::OnTurnAway() {
     PlayMusic(sfxCountingGreen.Get());
     SetCrowdWalking();
-    if (!doll) return;
-    doll->TurnHead([this] {
-        if (!IsLevelReady) return;
-        greenTimeRange.min /= 1.1f;
-        greenTimeRange.max /= 1.1f;
-        nextDuration = Draw(greenTimeRange);
-        Invoke("RedLight", nextDuration, [this] { RedLight(); });
-        if (redLight) redLight->TurnLight(false, nextDuration);
-    });
+}
+
+void RedLightGreenLight::OnWarning(bool on) {
+    if (redLight) redLight->WarnTurning(on);
 }
 
 void RedLightGreenLight::Update() {
@@ -348,14 +204,15 @@ void RedLightGreenLight::OnPlayerDeath(HyperCharacter*) {
 
 eng::Co RedLightGreenLight::CoOnEnd() {
     co_await eng::Wait(2.0f);
-    if (isRevived || IsTimeOut) {
-        if (StageBase* stage = StageBase::Instance()) stage->End(false);
-        co_return;
+    if (!isRevived && !IsTimeOut) {
+        isRevived = true;
+        if (redLight && redLight->canvasRevive) {
+            redLight->ShowRevivalOption();
+            co_return;
+        }
     }
-    isRevived = true;
-    eng::GameClock().SetTimeScale(0);
-    frozeTime_ = true;
-    if (redLight) redLight->ShowRevivalOption();
+    // A display without a revive offer has nothing to wait for.
+    if (StageBase* stage = StageBase::Instance()) stage->End(false);
 }
 
 void RedLightGreenLight::WatchAdsRevive() {
@@ -376,50 +233,28 @@ void RedLightGreenLight::Revive() {
         player->CurrentVelocity = {};
         player->PlayAnimState(CharacterAnimationState::Idle);
     }
-    ResumeTime();
     if (redLight) redLight->SetTouchPadActive(true);
     if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(false);
 }
 
 void RedLightGreenLight::SkipRevive() {
     if (redLight) redLight->HideRevivalOption();
-    ResumeTime();
     StopCoroutine("CoOnEnd");
     StartCoroutine("CoOnEnd", CoOnEnd());
     if (GlobalController::SeasonIndex == 3)
         if (GlobalController* g = GlobalController::Instance()) g->ShowInterstitial();
 }
 
-void RedLightGreenLight::ResumeTime() {
-    frozeTime_ = false;
-    eng::TweenEngine()
-        .TweenFloat(eng::Id{}, [] { return eng::GameClock().TimeScale(); },
-                    [](float s) { eng::GameClock().SetTimeScale(s); }, 1, 0.4f)
-        .SetDelay(0.2f)
-        .SetRealTime();
-}
-
-void RedLightGreenLight::OnDestroy() {
-    // A level torn down while the revive offer froze time must not leave the next one frozen.
-    if (frozeTime_) eng::GameClock().SetTimeScale(1);
-}
-
 void RedLightGreenLight::StopLevel() {
     SingleLevelController::StopLevel();
-    CancelInvoke("RedLight");
-    CancelInvoke("GreenLight");
+    StopLightCycle();
     if (redLight) {
         redLight->Stop();
         redLight->ReleaseStick();
     }
     IsLevelReady = false;
     HyperCharacter* player = playerCharacter.Get();
-    if (player && player->CurrentState == CharacterState::Win && eConfetti) {
-        eConfetti->SetActive(true);
-        std::vector<eng::ParticleSystem*> bursts;
-        eConfetti->GetComponentsInChildren(bursts, true);
-        for (eng::ParticleSystem* ps : bursts) ps->Play();
-    }
+    if (player && player->CurrentState == CharacterState::Win) PlayConfetti(*this);
     if (!player || !InPlay(player) || !IsTimeOut) return;
     // Out of time: the player may not walk on to a win. A seen player is shot (and its death ends
     // the level lost); one hidden from the doll loses at once.
@@ -445,30 +280,6 @@ eng::Co RedLightGreenLight::CoTimeOutShots() {
         if (InPlay(c.Get())) doll->Shoot(c.Get());
 }
 
-// ---- UIBlink
-
-void UIBlink::OnEnable() {
-    eng::Object* o = GetObject();
-    if (auto* text = o->GetComponent<eng::Text>()) {
-        text->color.a = 1;
-        text->FadeAlpha(low, period).SetEase(eng::Ease::InOutSine).SetLoopsYoyo().SetRealTime();
-    } else if (auto* image = o->GetComponent<eng::Image>()) {
-        image->color.a = 1;
-        image->FadeAlpha(low, period).SetEase(eng::Ease::InOutSine).SetLoopsYoyo().SetRealTime();
-    }
-}
-
-void UIBlink::OnDisable() {
-    eng::Object* o = GetObject();
-    if (auto* text = o->GetComponent<eng::Text>()) {
-        eng::TweenEngine().KillTarget(text->GetId());
-        text->color.a = 1;
-    } else if (auto* image = o->GetComponent<eng::Image>()) {
-        eng::TweenEngine().KillTarget(image->GetId());
-        image->color.a = 1;
-    }
-}
-
 // ---- UIRedLight
 
 void UIRedLight::Serialize(eng::Archive& a) {
@@ -488,63 +299,46 @@ void UIRedLight::Serialize(eng::Archive& a) {
 }
 
 void UIRedLight::Awake() {
-    bool matchWidth = GlobalController::IsUIMatchWidth();
-    for (auto& scaler : canvasScalers)
-        if (scaler) scaler->matchWidthOrHeight = matchWidth ? 0.0f : 1.0f;
+    MatchCanvasScalers(canvasScalers);
     if (animClockBlinkin) animClockBlinkin->SetEnabled(false);
-    WarnTurning(false);
-    if (greenLight) greenLight->SetActive(false);
-    if (redLight) redLight->SetActive(false);
-    for (auto& t : tut)
-        if (t) t->SetActive(false);
-    if (canvasRevive) {
-        canvasRevive->alpha = 0;
-        canvasRevive->interactable = canvasRevive->blocksRaycasts = false;
-    }
+    LightSigns{greenLight.Get(), redLight.Get(), progress.Get()}.Hide();
+    HideAllHints(tut);
+    if (ReviveOffer* offer = Offer(); offer && !btnSkipRevive) btnSkipRevive = offer->btnSkip;
     if (btnSkipRevive) btnSkipRevive->SetActive(false);
     if (txtClock) txtClock->GetObject()->SetActive(false);
-    if (progress) progress->GetObject()->SetActive(false);
+    if (TouchPad* pad = TouchPad::On(touchPad.Get(), joystick.Get())) {
+        if (!joystick) joystick = pad->joystick;
+        pad->onPress = [this](const eng::PointerEvent&) { return OnPadPress(); };
+        pad->onDrag = [this](Vec2 direction, float) { OnPadDrag(direction); };
+        pad->onRelease = [this] { ReleasePlayer(); };
+    }
     // Deaf until the level is ready to start: touches during the camera's travel reach the scene.
     SetTouchPadActive(false);
 }
 
-std::string UIRedLight::ClockText(int seconds) {
-    std::string digits = std::to_string(seconds);
-    if (digits.size() < 2) digits = "0" + digits;
-    return "00:" + digits;
-}
+TouchPad* UIRedLight::Pad() const { return touchPad ? touchPad->GetObject()->GetComponent<TouchPad>() : nullptr; }
+
+ReviveOffer* UIRedLight::Offer() const { return ReviveOffer::On(canvasRevive.Get(), btnSkipRevive.Get()); }
+
+std::string UIRedLight::ClockText(int seconds) { return SecondsClock::Text(seconds); }
 
 void UIRedLight::StartClock(int seconds, RedLightGreenLight* owner) {
     time = seconds;
     game = owner;
-    if (txtClock) {
-        txtClock->GetObject()->SetActive(true);
-        txtClock->text = ClockText(time);
-    }
+    SecondsClock clock{txtClock, animClockBlinkin};
+    clock.onRed = [] {
+        if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(true);
+    };
+    clock.onOut = [self = eng::Ref<UIRedLight>(this)] {
+        if (RedLightGreenLight* g = self ? self->game.Get() : nullptr) {
+            g->IsTimeOut = true;
+            g->StopLevel();
+        }
+    };
+    clock.Show(time);
     if (progress) progress->GetObject()->SetActive(true);
     StopCoroutine("CoClockTick");
-    StartCoroutine("CoClockTick", CoClockTick());
-}
-
-eng::Co UIRedLight::CoClockTick() {
-    for (;;) {
-        co_await eng::Wait(1.0f);
-        --time;
-        if (time < 0) {
-            if (RedLightGreenLight* g = game.Get()) {
-                g->IsTimeOut = true;
-                g->StopLevel();
-            }
-            co_return;
-        }
-        if (txtClock) {
-            txtClock->text = ClockText(time);
-            if (time == 10) txtClock->color = {1, 0, 0, 1};
-        }
-        if (time == 10)
-            if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(true);
-        if (time == 0 && animClockBlinkin) animClockBlinkin->SetEnabled(true);
-    }
+    StartCoroutine("CoClockTick", CoTickSeconds(std::move(clock), time));
 }
 
 void UIRedLight::Stop() {
@@ -552,54 +346,45 @@ void UIRedLight::Stop() {
     StopCoroutine("CoClockTick");
 }
 
-void UIRedLight::WarnTurning(bool on) {
-    if (!greenLight) return;
-    if (UIBlink* blink = greenLight->GetComponentInChildren<UIBlink>(true)) blink->SetEnabled(on);
-}
+void UIRedLight::WarnTurning(bool on) { LightSigns{greenLight.Get(), nullptr, nullptr}.Warn(on); }
 
 void UIRedLight::ClearPlayDisplay() {
     SetTouchPadActive(false);
-    WarnTurning(false);
     if (animClockBlinkin) animClockBlinkin->SetEnabled(false);
-    for (eng::Object* o : {greenLight.Get(), redLight.Get(), txtClock ? txtClock->GetObject() : nullptr,
-                           progress ? progress->GetObject() : nullptr})
-        if (o) o->SetActive(false);
-    for (auto& t : tut)
-        if (t) t->SetActive(false);
+    LightSigns{greenLight.Get(), redLight.Get(), progress.Get()}.Hide();
+    if (txtClock) txtClock->GetObject()->SetActive(false);
+    HideAllHints(tut);
 }
 
 void UIRedLight::TurnLight(bool isRed, float duration) {
-    if (greenLight) greenLight->SetActive(!isRed);
-    if (redLight) redLight->SetActive(isRed);
-    if (progress) progress->SetProgress(isRed ? 1.0f : 0.0f, 0, duration, nullptr);
+    LightSigns{greenLight.Get(), redLight.Get(), progress.Get()}.Turn(isRed, duration);
 }
 
-void UIRedLight::SetTutActive(int index, bool on) {
-    if (index >= 0 && index < static_cast<int>(tut.size()) && tut[static_cast<size_t>(index)])
-        tut[static_cast<size_t>(index)]->SetActive(on);
-}
+void UIRedLight::SetTutActive(int index, bool on) { SetHintActive(tut, index, on); }
 
 void UIRedLight::SetTouchPadActive(bool on) {
-    padLive_ = on;
-    if (touchPad) touchPad->raycastTarget = on;
+    if (TouchPad* pad = Pad()) pad->SetLive(on);
+}
+
+bool UIRedLight::IsTouchPadActive() const {
+    const TouchPad* pad = Pad();
+    return pad && pad->IsLive();
 }
 
 void UIRedLight::ShowRevivalOption() {
-    if (btnSkipRevive) btnSkipRevive->SetActive(false);
-    FadeRevivePanel(canvasRevive.Get(), true);
-    StopCoroutine("CoShowSkipRevive");
-    StartCoroutine("CoShowSkipRevive", ShowAfterRealTime(btnSkipRevive, 3.0f));
+    if (ReviveOffer* offer = Offer()) offer->Show();
 }
 
 void UIRedLight::HideRevivalOption() {
-    StopCoroutine("CoShowSkipRevive");
-    FadeRevivePanel(canvasRevive.Get(), false);
+    if (ReviveOffer* offer = Offer()) offer->Hide();
 }
 
 void UIRedLight::ReleaseStick() {
-    // The finger that held the pad no longer does, even if it is still down.
-    finger_.Release();
-    if (joystick) joystick->PointerUp({});
+    if (TouchPad* pad = Pad()) pad->ReleaseStick();
+    else ReleasePlayer();
+}
+
+void UIRedLight::ReleasePlayer() {
     StageBase* stage = StageBase::Instance();
     SingleLevelController* level = SingleLevelController::Current();
     if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return;
@@ -607,39 +392,21 @@ void UIRedLight::ReleaseStick() {
     stage->MainCharacter->OnRelease(0);
 }
 
-void UIRedLight::OnPointerDown(const eng::PointerEvent& e) {
-    if (!padLive_ || !finger_.Take(e.finger)) return;
+bool UIRedLight::OnPadPress() {
     RedLightGreenLight* g = game.Get();
     if (g && g->IsReadyToStart) {
         levelStarted = true;
         g->OnStartLevelTap();
     }
-    if (!levelStarted) return;
-    if (joystick) joystick->PointerDown(e.position);
+    if (!levelStarted) return false;
     // A finger held still walks on toward the finish; a drag then steers.
     if (g) g->OnControlDrag({0, 1});
+    return true;
 }
 
-void UIRedLight::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!padLive_ || !joystick || !finger_.Follows(e.finger)) return;
-    joystick->SetEnabled(true);
-    joystick->PointerUp(e.position);
-    joystick->PointerDown(e.position);
-}
-
-void UIRedLight::OnDrag(const eng::PointerEvent& e) {
-    if (!padLive_ || !joystick || !finger_.Follows(e.finger)) return;
-    joystick->Drag(e.position);
+void UIRedLight::OnPadDrag(Vec2 direction) {
     if (levelStarted)
-        if (RedLightGreenLight* g = game.Get()) g->OnControlDrag(joystick->Direction());
-}
-
-void UIRedLight::OnEndDrag(const eng::PointerEvent&) {}
-
-void UIRedLight::OnPointerUp(const eng::PointerEvent& e) {
-    if (!finger_.Lift(e.finger)) return;
-    if (joystick) joystick->PointerUp(e.position);
-    ReleaseStick();
+        if (RedLightGreenLight* g = game.Get()) g->OnControlDrag(direction);
 }
 
 }  // namespace game

@@ -6,13 +6,11 @@
 #include "characters/hyper_character.h"
 #include "core/object.h"
 #include "minigames/course/red_light/red_light.h"
-#include "ui/button.h"
 #include "ui/widgets.h"
 
 namespace game {
 
 namespace {
-constexpr float kRetrySeconds = 1.0f;
 // A crate is 2.2 m wide: this far to one side clears it from wherever the runner met it.
 constexpr float kSidestepMetres = 2.0f;
 // From a crate's side to the runner's centre when passing it: the body's radius and a margin.
@@ -25,8 +23,6 @@ constexpr float kFieldHalfWidth = 11.0f;
 struct RedLightView {
     bool live = false;
     bool red = false, turning = false;
-    eng::CanvasGroup* revivePanel = nullptr;
-    eng::Object* skipButton = nullptr;
     eng::Object* touchPad = nullptr;
     bool hasRunner = false;
     eng::Vec3 runner;  // where the player's character stands
@@ -43,11 +39,8 @@ RedLightView LookAtRedLight(SingleLevelController* level) {
         v.runner = player->GetObject()->GetTransform().Position();
     }
     if (const Doll* doll = game->doll.Get()) v.turning = !doll->IsDoneRotating;
-    if (const UIRedLight* hud = game->redLight.Get()) {
-        v.revivePanel = hud->canvasRevive.Get();
-        v.skipButton = hud->btnSkipRevive.Get();
+    if (const UIRedLight* hud = game->redLight.Get())
         if (eng::Image* pad = hud->touchPad.Get()) v.touchPad = pad->GetObject();
-    }
     return v;
 }
 
@@ -77,24 +70,17 @@ const Crate* CrateAhead(const std::vector<Crate>& crates, float x, float z, floa
     return nearest;
 }
 
-// Holds the touch pad and pushes forward while the reflex says run; answers the revive panel.
+// Holds the touch pad and pushes forward while the reflex says run.
 class RedLightTactic : public BotTactic {
 public:
     explicit RedLightTactic(SingleLevelController& level) : level_(&level) {}
 
     void Step(BotHand& hand, BotMind& mind, float dt) override {
-        t_ += dt;
         RedLightView view = LookAtRedLight(level_.Get());
         if (!view.live) {
             if (hand.IsDown() && !hand.IsTapping()) hand.Release();
             return;
         }
-        if (Shown(view.revivePanel)) {
-            Revive(hand, mind, view);
-            return;
-        }
-        reviveAt_ = -1;
-        reviveTries_ = 0;
         bool run = reflex_.Step(view.red, view.turning, mind, dt);
         if (hand.IsTapping()) return;
         if (!run) {
@@ -166,40 +152,8 @@ private:
         return ScreenCentre(view.touchPad, p) ? p : ThumbPoint();
     }
 
-    void Revive(BotHand& hand, BotMind& mind, const RedLightView& view) {
-        if (hand.IsTapping()) return;
-        if (hand.IsDown()) hand.Release();
-        onPad_ = false;
-        if (reviveAt_ < 0) {
-            reviveAt_ = t_ + mind.Reaction();
-            wantsVideo_ = mind.rng.Chance(0.5f);
-        }
-        if (t_ < reviveAt_) return;
-        eng::Object* skip = view.skipButton;
-        eng::Object* revive = nullptr;
-        std::vector<eng::Button*> buttons;
-        view.revivePanel->GetObject()->GetComponentsInChildren<eng::Button>(buttons);
-        for (eng::Button* b : buttons)
-            if (!skip || !IsInside(b->GetObject(), skip)) {
-                revive = b->GetObject();
-                break;
-            }
-        // The video first, sometimes; when no video comes, the skip.
-        eng::Object* choice = reviveTries_ == 0 && revive && wantsVideo_ ? revive : skip;
-        eng::Vec2 p;
-        if (choice && IsTouchable(choice) && ScreenCentre(choice, p)) {
-            hand.Tap(p);
-            ++reviveTries_;
-            reviveAt_ = t_ + kRetrySeconds + mind.Reaction();
-        }
-    }
-
     eng::Ref<SingleLevelController> level_;
     RedLightReflex reflex_;
-    float t_ = 0;
-    float reviveAt_ = -1;
-    int reviveTries_ = 0;
-    bool wantsVideo_ = false;
     bool onPad_ = false;  // the finger went down on the touch pad
     eng::Vec3 lastRunner_;
     float sinceCheck_ = 0;

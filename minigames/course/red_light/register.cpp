@@ -1,7 +1,8 @@
 #include "minigames/course/red_light/register.h"
 
 #include "core/content.h"
-#include "minigames/course/red_light/doll_model.h"
+#include "minigames/course/doll/doll.h"
+#include "minigames/course/doll/doll_model.h"
 #include "minigames/course/red_light/red_light.h"
 #include "minigames/course/red_light/red_light_tactic.h"
 
@@ -12,7 +13,6 @@ void RegisterRedLight() {
     ComponentRegistry::Add<RedLightGreenLight>();
     ComponentRegistry::Add<Doll>();
     ComponentRegistry::Add<UIRedLight>();
-    ComponentRegistry::Add<UIBlink>();
     ComponentRegistry::Add<DollModel>();
     RegisterRedLightTactic();
 }

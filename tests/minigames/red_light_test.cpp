@@ -2,8 +2,8 @@
 // world, and whole levels in the booted game driven by touches on the level's own pad.
 #include <gtest/gtest.h>
 
-#include "character_scene.h"
-#include "game_fixture.h"
+#include "tests/shell/character_scene.h"
+#include "tests/shell/game_fixture.h"
 #include "minigames/course/red_light/red_light.h"
 #include "frame/constants.h"
 #include "shell/death_ground.h"

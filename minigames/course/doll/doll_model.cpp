@@ -1,4 +1,4 @@
-#include "minigames/course/red_light/doll_model.h"
+#include "minigames/course/doll/doll_model.h"
 
 #include <memory>
 #include <string>

@@ -9,8 +9,6 @@
 #include "alloc_counter.h"
 #include "core/log.h"
 #include "core/world.h"
-#include "frame/data_controller.h"
-#include "frame/game_data.h"
 #include "render/renderer.h"
 #include "shell/app.h"
 #include "shell/level_controller.h"
@@ -20,7 +18,7 @@
 
 namespace {
 
-// The game booted on a fresh data folder whose save is at `level`, its level started and played
+// The game booted at `level` on a fresh data folder, its level started and played
 // for `warmSeconds`; shut down and the folder removed when it goes.
 class LevelInPlay {
 public:
@@ -29,10 +27,11 @@ public:
         const char* d = mkdtemp(tmpl);
         dir_ = d ? d : "";
         eng::Log::SetConsoleLevel(eng::LogLevel::Error);
-        if (dir_.empty() || !SaveAt(level)) return;
+        if (dir_.empty() || !AnswerSkinOffer()) return;
         game::AppOptions o;
         o.headless = true;
         o.dataDir = dir_;
+        o.level = level;
         if (!game::Boot(o)) return;
         eng::World& w = eng::GameWorld();
         game::StageController* stage = nullptr;
@@ -59,14 +58,10 @@ public:
     }
 
 private:
-    // A save whose next level is `level`, with the first run's offer already answered.
-    bool SaveAt(int level) {
+    // The first run's skin offer counts as answered by an earlier launch.
+    bool AnswerSkinOffer() {
         eng::KeyValueStore store;
         if (!store.Open(dir_)) return false;
-        game::GameData data;
-        data.LevelIndex = level;
-        store.SetInt("Data163920210421", 0);
-        store.SetString("com.zo." ".gamedata", data.ToJson());
         store.SetInt("SkinOX", 1);
         return store.Flush();
     }

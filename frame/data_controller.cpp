@@ -59,8 +59,8 @@ void DataController::LoadData() {
     int skins = catalogue ? catalogue->SkinCount() : 0;
     int headsets = catalogue ? catalogue->HeadsetCount() : 0;
 
-    bool firstLoad = store.GetInt("Data163920210421", 1) == 1;
-    store.SetInt("Data163920210421", 0);
+    bool firstLoad = store.GetInt(firstLoadKey, 1) == 1;
+    store.SetInt(firstLoadKey, 0);
     std::string text = firstLoad ? std::string() : store.GetString(dataName, "");
     Data = GameData::Fresh(skins, headsets);
     if (!text.empty()) {

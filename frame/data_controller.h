@@ -31,8 +31,10 @@ public:
     GameStats Stats;
     int RateCancel = 0;
     std::string LastLogin;
-    const std::string dataName = "com.zo." ".gamedata";
-    const std::string statsName = "com.zo." ".gamestats";
+    static inline const std::string dataName = "com.zo." ".gamedata";
+    static inline const std::string statsName = "com.zo." ".gamestats";
+    // While it is absent (reads 1) the stored progress record is ignored once.
+    static constexpr const char* firstLoadKey = "Data163920210421";
 
     void Awake() override;
     void LoadData();

@@ -60,10 +60,6 @@ std::unique_ptr<Run> gRun;
 
 // The highest level --level takes; far beyond what anyone plays, and clear of int overflow.
 constexpr long long kLastLevel = 1000000;
-// Where DataController keeps the progress record, and its flag of a store that has never been
-// loaded (whose record, if any, does not count).
-constexpr const char* kProgressKey = "com.zo..gamedata";
-constexpr const char* kFirstLoadKey = "Data163920210421";
 
 // The Game scene's StageController.levelLimit: after that many levels the templates repeat.
 int LevelLimit() {
@@ -114,15 +110,15 @@ int SeasonsBefore(int level) {
 void StartSaveAt(int level) {
     eng::KeyValueStore& store = SettingsStore();
     std::optional<GameData> data;
-    if (store.GetInt(kFirstLoadKey, 1) == 0) data = GameData::FromJson(store.GetString(kProgressKey, ""));
+    if (store.GetInt(DataController::firstLoadKey, 1) == 0) data = GameData::FromJson(store.GetString(DataController::dataName, ""));
     if (!data) {
         // DataController grows the item lists to the catalogue when it loads the record.
         data = GameData::Fresh(0, 0);
         data->LevelCycleCount = SeasonsBefore(level);
     }
     data->LevelIndex = level;
-    store.SetInt(kFirstLoadKey, 0);
-    store.SetString(kProgressKey, data->ToJson());
+    store.SetInt(DataController::firstLoadKey, 0);
+    store.SetString(DataController::dataName, data->ToJson());
     store.Flush();
     eng::Log::Info("starting at level %d (season %d saved)", level, data->LevelCycleCount);
 }

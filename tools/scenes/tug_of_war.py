@@ -82,6 +82,15 @@ def scenery(width, height, depth, gap, accent):
         props.append(box("TreeTop%d" % k, (x, 3.4, z), (3, 3, 3), "Grass", mesh="Sphere", shadow=True))
     return props
 
+# One piece of the rope: taut, it is a trigger that neither falls nor catches the pullers.
+ROPE_PIECE = {"name": "Piece", "components": [
+    {"type": "TugRopeModel", "length": SEGMENT},
+    {"type": "Rigidbody", "mass": 0.5, "isKinematic": True, "useGravity": False},
+    {"type": "BoxCollider", "isTrigger": True, "size": [0.12, 0.12, SEGMENT * 0.92]}]}
+
+def prefabs():
+    return {"Props/TugRopePiece.json": ROPE_PIECE}
+
 def level(n, season, name, sky, accent, tune):
     t, gap, width, spacing, front = tune["height"], tune["gap"], 4.6, tune["spacing"], 1.0
     depth = front + spacing * (max(tune["allies"], tune["enemies"]) - 1) + BACK
@@ -93,10 +102,7 @@ def level(n, season, name, sky, accent, tune):
     pieces = []
     for k in range(count):
         z = -reach + SEGMENT * (k + 0.5)
-        pieces.append({"name": "Piece%d" % k, "position": [0, t + ROPE_Y, round(z, 3)], "components": [
-            {"type": "TugRopeModel", "length": SEGMENT},
-            {"type": "Rigidbody", "mass": 0.5, "isKinematic": True, "useGravity": False},
-            {"type": "BoxCollider", "isTrigger": True, "size": [0.12, 0.12, SEGMENT * 0.92]}]})
+        pieces.append({"prefab": "Props/TugRopePiece", "name": "Piece%d" % k, "position": [0, t + ROPE_Y, round(z, 3)]})
     pieces.append({"name": "Flag", "position": [0, t + ROPE_Y, 0], "components": [
         {"type": "TugFlagModel", "ribbon": 1.4},
         {"type": "Rigidbody", "mass": 0.3, "isKinematic": True, "useGravity": False},

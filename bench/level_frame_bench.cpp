@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "alloc_counter.h"
+#include "drawn_frames.h"
 #include "core/log.h"
 #include "core/world.h"
 #include "render/renderer.h"
@@ -71,19 +71,7 @@ private:
 
 void LevelFrame(benchmark::State& state, int level, float warmSeconds) {
     LevelInPlay play(level, warmSeconds);
-    if (!play.Ready(state)) return;
-    eng::World& w = eng::GameWorld();
-    auto renderer = eng::CreateNullRenderer();
-    eng::UiDrawList ui;
-    long before = bench::AllocationCount();
-    for (auto _ : state) {
-        w.Frame(1.0f / 60.0f);
-        eng::Ui().Layout(1080, 1920);
-        eng::Ui().Build(ui);
-        renderer->Render(w, &ui, 1080, 1920);
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+    if (play.Ready(state)) bench::DrawnNullFrames(state);
 }
 
 // Each row: the kind's name as the auto-player prints it, its heaviest template's level number,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "drawn_frames.h"
 #include "core/log.h"
 #include "core/world.h"
 #include "shell/app.h"
@@ -72,19 +73,7 @@ BENCHMARK(BM_HomeScreenFrame)->Unit(benchmark::kMicrosecond);
 void BM_HomeScreenFrameDrawnNull(benchmark::State& state) {
     HomeScreen home;
     if (!home.Ready(state)) return;
-    eng::World& w = eng::GameWorld();
-    auto renderer = eng::CreateNullRenderer();
-    eng::UiDrawList ui;
-    long before = bench::AllocationCount();
-    for (auto _ : state) {
-        w.Frame(1.0f / 60.0f);
-        eng::Ui().Layout(1080, 1920);
-        eng::Ui().Build(ui);
-        renderer->Render(w, &ui, 1080, 1920);
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
-    state.counters["ui_vertices"] = static_cast<double>(ui.vertices.size());
+    state.counters["ui_vertices"] = static_cast<double>(bench::DrawnNullFrames(state));
 }
 BENCHMARK(BM_HomeScreenFrameDrawnNull)->Unit(benchmark::kMicrosecond);
 

@@ -59,14 +59,8 @@ const Shapes& Shape() {
 }
 
 // One joint's pieces, merged into one mesh drawn in one call.
-class Parts {
+class Parts : public ModelPieces {
 public:
-    void Add(const Mesh& m, Vec3 pos, Vec3 size, Color c, Vec3 euler = {}) {
-        Add(m, pos, size, c, eng::Quat::Euler(euler));
-    }
-    void Add(const Mesh& m, Vec3 pos, Vec3 size, Color c, eng::Quat rotation) {
-        parts_.push_back({&m, eng::Mat4::TRS(pos, rotation, size), c});
-    }
     void Ball(Vec3 pos, Vec3 size, Color c, Vec3 euler = {}) { Add(Shape().sphere, pos, size, c, euler); }
     void Box(Vec3 pos, Vec3 size, Color c, Vec3 euler = {}) { Add(Shape().box, pos, size, c, euler); }
     // A disc or band: radius x, half-height y and radius z.
@@ -77,19 +71,8 @@ public:
         Add(square ? Shape().squareCone : Shape().cone, pos, {radius * 2, height, radius * 2}, c, euler);
     }
     void Capsule(Vec3 pos, float radius, float length, Color c, Vec3 scale = {1, 1, 1}, Vec3 euler = {}) {
-        owned_.push_back(eng::BuildCapsule({radius, length, 12, 3}));
-        Add(owned_.back(), pos, scale, c, euler);
+        Add(Own(eng::BuildCapsule({radius, length, 12, 3})), pos, scale, c, euler);
     }
-    bool Empty() const { return parts_.empty(); }
-    std::shared_ptr<const Mesh> Build(const std::string& name) const {
-        auto m = std::make_shared<Mesh>(eng::MergeMeshes(parts_));
-        m->name = name;
-        return m;
-    }
-
-private:
-    std::vector<eng::MeshPart> parts_;
-    std::deque<Mesh> owned_;
 };
 
 constexpr Color Rgb(int r, int g, int b) { return Color::Rgb255(r, g, b); }

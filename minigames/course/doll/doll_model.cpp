@@ -33,7 +33,7 @@ const Shapes& Shape() {
 }
 
 // Pieces of one part of the doll, merged into one mesh drawn in one call.
-class Pieces {
+class Pieces : public ModelPieces {
 public:
     void Ball(Vec3 pos, Vec3 size, Color c, Vec3 euler = {}) { Add(Shape().sphere, pos, size, c, euler); }
     void Box(Vec3 pos, Vec3 size, Color c, Vec3 euler = {}) { Add(Shape().box, pos, size, c, euler); }
@@ -42,23 +42,12 @@ public:
         Add(Shape().cylinder, pos, {size.x * 2, size.y, size.z * 2}, c, euler);
     }
     void Cone(Vec3 base, float radius, float height, Color c) {
-        Add(Shape().cone, base, {radius * 2, height, radius * 2}, c, {});
+        Add(Shape().cone, base, {radius * 2, height, radius * 2}, c, Vec3{});
     }
     // A limb `length` long end to end, `radius` thick, centred on `pos`.
     void Limb(Vec3 pos, float radius, float length, Color c, Vec3 euler = {}) {
         Add(Shape().capsule, pos, {radius * 2, length / 2, radius * 2}, c, euler);
     }
-    std::shared_ptr<const Mesh> Build(const char* name) const {
-        auto m = std::make_shared<Mesh>(eng::MergeMeshes(parts_));
-        m->name = name;
-        return m;
-    }
-
-private:
-    void Add(const Mesh& m, Vec3 pos, Vec3 size, Color c, Vec3 euler) {
-        parts_.push_back({&m, eng::Mat4::TRS(pos, eng::Quat::Euler(euler), size), c});
-    }
-    std::vector<eng::MeshPart> parts_;
 };
 
 constexpr Color Rgb(int r, int g, int b) { return Color::Rgb255(r, g, b); }

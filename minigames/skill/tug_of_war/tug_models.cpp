@@ -38,25 +38,14 @@ const Shapes& Shape() {
 }
 
 // Pieces of one prop, merged into one mesh drawn in one call.
-class Pieces {
+class Pieces : public ModelPieces {
 public:
     void Box(Vec3 centre, Vec3 size, Color c, Vec3 euler = {}) { Add(Shape().box, centre, size, c, euler); }
-    void Ball(Vec3 centre, float diameter, Color c) { Add(Shape().sphere, centre, Vec3::One() * diameter, c, {}); }
+    void Ball(Vec3 centre, float diameter, Color c) { Add(Shape().sphere, centre, Vec3::One() * diameter, c, Vec3{}); }
     // A six-sided bar of `radius` lying along z, `length` long.
     void BarZ(Vec3 centre, float radius, float length, Color c, float twist = 0) {
         Add(Shape().prism, centre, {radius * 2, length / 2, radius * 2}, c, {90, 0, twist});
     }
-    std::shared_ptr<const Mesh> Build(const char* name) const {
-        auto m = std::make_shared<Mesh>(eng::MergeMeshes(parts_));
-        m->name = name;
-        return m;
-    }
-
-private:
-    void Add(const Mesh& m, Vec3 pos, Vec3 size, Color c, Vec3 euler) {
-        parts_.push_back({&m, eng::Mat4::TRS(pos, eng::Quat::Euler(euler), size), c});
-    }
-    std::vector<eng::MeshPart> parts_;
 };
 
 std::shared_ptr<const Mesh> PlatformMesh(Vec3 size, int team, bool lineAtBack) {

@@ -82,16 +82,16 @@ def build(level_count):
       "children":[box("Floor",(0,-0.5,0),(40,1,40),"DeathFloor",id_="deathFloor"),{"name":"Cam","id":"deathCam","position":[0,7,-10],"euler":[30,0,0]}]}
 
     def make_catalogue():
-        spec=[(0,0,0,0),(1,0,500,0),(2,1,2,0),(3,2,5,0),(4,0,1000,2),(5,1,3,3),(6,2,10,0),(7,0,1500,4),
+        items=[(0,0,0,0),(1,0,500,0),(2,1,2,0),(3,2,5,0),(4,0,1000,2),(5,1,3,3),(6,2,10,0),(7,0,1500,4),
               (8,1,4,5),(9,2,15,0),(10,0,2500,6),(11,2,20,0)]
         names=["Teal Tracksuit","Pink Guard","Striped Shirt","Denim Runner","Golden Jacket","Camo Scout","Red Hoodie",
                "Panda Suit","Ninja Wrap","Astronaut","Royal Robe","Skeleton Suit"]
         skins=[{"ID":i,"Type":0,"AvatarSprite":"skin_%02d"%i,"UnlockBy":u,"ValueInCoin":0,"LevelLimit":l,"UCTotal":t,"UCDesc":n}
-               for (i,u,t,l),n in zip(spec,names)]
-        hspec=[(0,0,0,0),(1,0,300,0),(2,1,1,0),(3,2,4,0),(4,0,800,2),(5,1,2,3),(6,2,8,0),(7,0,2000,5)]
+               for (i,u,t,l),n in zip(items,names)]
+        hitems=[(0,0,0,0),(1,0,300,0),(2,1,1,0),(3,2,4,0),(4,0,800,2),(5,1,2,3),(6,2,8,0),(7,0,2000,5)]
         hnames=["No Headset","Cat Ears","Bunny Ears","Party Hat","Crown","Headphones","Viking Helmet","Halo"]
         heads=[{"ID":i,"Type":1,"AvatarSprite":"headset_%02d"%i,"UnlockBy":u,"ValueInCoin":0,"LevelLimit":l,"UCTotal":t,"UCDesc":n}
-               for (i,u,t,l),n in zip(hspec,hnames)]
+               for (i,u,t,l),n in zip(hitems,hnames)]
         return {"name":"Catalogue","components":[{"type":"AssetController",
           "ListSkinSprites":["skin_%02d"%i for i in range(12)],"ListHeadsetSprites":["headset_%02d"%i for i in range(8)],
           "ListSkinItemData":skins,"ListHeadsetItemData":heads}]}

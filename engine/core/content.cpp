@@ -314,7 +314,7 @@ bool Content::BuildScene(World& world, const std::string& sceneName) {
 const Prefab* Content::LoadPrefab(World& world, const std::string& path) {
     auto& cache = PrefabCache();
     if (auto it = cache.find(path); it != cache.end()) {
-        if (it->second->root && IsAlive(it->second->root->GetId())) return it->second.get();
+        if (IsAlive(it->second->rootId)) return it->second.get();
         cache.erase(it);
     }
     std::string file = RootDir() + "/" + path + ".json";
@@ -326,7 +326,7 @@ const Prefab* Content::LoadPrefab(World& world, const std::string& path) {
     }
     Object* root = BuildNode(world, doc, file, nullptr, true);
     if (!root) return nullptr;
-    auto p = std::make_unique<Prefab>(Prefab{path, root});
+    auto p = std::make_unique<Prefab>(Prefab{path, root, root->GetId()});
     const Prefab* raw = p.get();
     cache[path] = std::move(p);
     return raw;

@@ -40,6 +40,7 @@ inline unsigned Mask(int layer) { return layer >= 0 && layer < 32 ? (1u << layer
 struct Prefab {
     std::string path;
     Object* root = nullptr;
+    Id rootId;  // tells whether `root` still lives without touching it (a cleared world frees it)
 };
 
 namespace Content {

@@ -3,54 +3,24 @@
 // queue drawn by the null backend. Allocations per frame are counted.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "drawn_frames.h"
-#include "core/log.h"
+#include "booted_game.h"
 #include "core/world.h"
-#include "render/renderer.h"
-#include "shell/app.h"
-#include "shell/level_controller.h"
+#include "drawn_frames.h"
 #include "shell/stage_controller.h"
-#include "store/kv_store.h"
-#include "ui/ui_system.h"
 
 namespace {
 
-// The game booted at `level` on a fresh data folder, its level started and played
-// for `warmSeconds`; shut down and the folder removed when it goes.
+// The game at `level`, its level started and played for `warmSeconds`.
 class LevelInPlay {
 public:
-    LevelInPlay(int level, float warmSeconds) {
-        char tmpl[] = "/tmp/recess-bench-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        dir_ = d ? d : "";
-        eng::Log::SetConsoleLevel(eng::LogLevel::Error);
-        if (dir_.empty() || !AnswerSkinOffer()) return;
-        game::AppOptions o;
-        o.headless = true;
-        o.dataDir = dir_;
-        o.level = level;
-        if (!game::Boot(o)) return;
-        eng::World& w = eng::GameWorld();
-        game::StageController* stage = nullptr;
-        for (int i = 0; i < 900; ++i) {
-            w.Frame(1.0f / 60.0f);
-            stage = game::StageController::Instance();
-            auto* lc = game::LevelController::Instance();
-            if (stage && lc && lc->Level && stage->CurrentStage == game::StageScreen::Home &&
-                !stage->IsCoroutineRunning("CoSetUpLevel"))
-                break;
-        }
-        if (!stage || stage->CurrentStage != game::StageScreen::Home) return;
+    LevelInPlay(int level, float warmSeconds) : game_(level) {
+        game::StageController* stage = game::StageController::Instance();
+        if (!game_.AtHome() || !stage) return;
         stage->StartLevel();
-        for (int i = 0; i < static_cast<int>(warmSeconds * 60); ++i) w.Frame(1.0f / 60.0f);
+        for (int i = 0; i < static_cast<int>(warmSeconds * 60); ++i) eng::GameWorld().Frame(1.0f / 60.0f);
         ready_ = stage == game::StageController::Instance() && !stage->IsOver;
-    }
-    ~LevelInPlay() {
-        game::Shutdown();
-        if (!dir_.empty()) (void)std::system(("rm -rf '" + dir_ + "'").c_str());
     }
     bool Ready(benchmark::State& state) const {
         if (!ready_) state.SkipWithError("the level did not reach the middle of play");
@@ -58,14 +28,7 @@ public:
     }
 
 private:
-    // The first run's skin offer counts as answered by an earlier launch.
-    bool AnswerSkinOffer() {
-        eng::KeyValueStore store;
-        if (!store.Open(dir_)) return false;
-        store.SetInt("SkinOX", 1);
-        return store.Flush();
-    }
-    std::string dir_;
+    bench::BootedGame game_;
     bool ready_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "alloc_counter.h"
+#include "booted_game.h"
 #include "drawn_frames.h"
 #include "core/log.h"
 #include "core/world.h"
@@ -20,41 +21,21 @@
 
 namespace {
 
-// The game booted on a fresh data folder and waiting on the first home screen; shut down and the
-// folder removed when it goes.
+// The game waiting on the first home screen, its cover cleared and its tweens done.
 class HomeScreen {
 public:
     HomeScreen() {
-        char tmpl[] = "/tmp/recess-bench-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        dir_ = d ? d : "";
-        eng::Log::SetConsoleLevel(eng::LogLevel::Error);  // keep the report readable
-        game::AppOptions o;
-        o.headless = true;
-        o.dataDir = dir_;
-        if (dir_.empty() || !game::Boot(o)) return;
-        eng::World& w = eng::GameWorld();
-        for (int i = 0; i < 600 && !ready_; ++i) {
-            w.Frame(1.0f / 60.0f);
-            auto* lc = game::LevelController::Instance();
-            auto* stage = game::StageController::Instance();
-            ready_ = stage && lc && lc->Level && !stage->IsCoroutineRunning("CoSetUpLevel");
-        }
-        for (int i = 0; i < 60; ++i) w.Frame(1.0f / 60.0f);  // cover cleared, tweens done
+        if (game_.AtHome())
+            for (int i = 0; i < 60; ++i) eng::GameWorld().Frame(1.0f / 60.0f);
     }
-    ~HomeScreen() {
-        game::Shutdown();
-        if (!dir_.empty()) (void)std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-    // False (and the benchmark marked skipped) when the game did not reach its home screen.
+    // False (and the benchmark marked as failed) when the game did not reach its home screen.
     bool Ready(benchmark::State& state) const {
-        if (!ready_) state.SkipWithError("the game did not reach its home screen");
-        return ready_;
+        if (!game_.AtHome()) state.SkipWithError("the game did not reach its home screen");
+        return game_.AtHome();
     }
 
 private:
-    std::string dir_;
-    bool ready_ = false;
+    bench::BootedGame game_;
 };
 
 void BM_HomeScreenFrame(benchmark::State& state) {

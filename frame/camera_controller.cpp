@@ -1,6 +1,7 @@
 #include "frame/camera_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/random.h"
 #include "tween/tween_props.h"
@@ -127,6 +128,55 @@ void CameraController::ChangeCamFOV(float fov, float duration, float delay) {
 }
 
 void CameraController::ChangeCameraAngle(eng::Vec3 v) { eng::TweenLocalEuler(GetTransform(), v, 0.5f); }
+
+eng::Vec3 CameraController::ScreenToCameraPoint(eng::Vec2 pixel, eng::Vec2 screen, float depth) const {
+    const eng::Camera* cam = GameCamera ? GameCamera->GetComponent<eng::Camera>() : nullptr;
+    float w = screen.x > 0 ? screen.x : 1, h = screen.y > 0 ? screen.y : 1;
+    float t = std::tan((cam ? cam->VerticalFov(w / h) : 60.0f) * eng::kDeg2Rad * 0.5f);
+    float ndcX = pixel.x / w * 2 - 1, ndcY = 1 - pixel.y / h * 2;
+    return {ndcX * t * (w / h) * depth, ndcY * t * depth, depth};
+}
+
+void CameraController::StandInScreenRect(eng::Transform& preview, eng::UiClipRect slot, eng::Vec2 screen,
+                                         eng::Vec3 figure) const {
+    const eng::Camera* cam = GameCamera ? GameCamera->GetComponent<eng::Camera>() : nullptr;
+    float depth = preview.LocalPosition().z;
+    if (!cam || screen.x <= 0 || screen.y <= 0 || figure.x <= 0 || figure.y <= 0 || depth <= cam->nearClip) return;
+    // A slot squashed to nothing (a screen scaling in) keeps the model as small as it is.
+    const float tiny = 1e-4f;
+    if (slot.width <= 0 || slot.height <= 0) {
+        preview.SetLocalScale(eng::Vec3::One() * tiny);
+        return;
+    }
+    float focal = screen.y * 0.5f / std::tan(cam->VerticalFov(screen.x / screen.y) * eng::kDeg2Rad * 0.5f);  // pixels per metre at 1 m
+    float metresPerPixel = depth / focal;
+    // The figure's box projected: its near face looms larger than its pivot plane, and its sides
+    // show towards the screen's edges, so the fit works on all eight corners.
+    auto bounds = [&](float s, eng::Vec2 feet) {
+        float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+        for (int i = 0; i < 8; ++i) {
+            float x = feet.x + s * figure.x * (i & 1 ? 0.5f : -0.5f), y = feet.y + (i & 2 ? s * figure.y : 0);
+            float z = std::max(depth + s * figure.z * (i & 4 ? 0.5f : -0.5f), cam->nearClip);
+            float px = screen.x * 0.5f + focal * x / z, py = screen.y * 0.5f - focal * y / z;
+            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+        }
+        return eng::UiClipRect{x0, y0, x1 - x0, y1 - y0};
+    };
+    eng::Vec3 base = ScreenToCameraPoint({slot.x + slot.width * 0.5f, slot.y + slot.height}, screen, depth);
+    eng::Vec2 feet{base.x, base.y};
+    float s = std::min(slot.width / figure.x, slot.height / figure.y) * metresPerPixel;
+    // A few rounds of scaling to the slot and moving onto it settle well within a pixel.
+    for (int round = 0; round < 4; ++round) {
+        eng::UiClipRect b = bounds(s, feet);
+        if (b.width <= 0 || b.height <= 0) break;
+        s *= std::min(slot.width / b.width, slot.height / b.height);
+        b = bounds(s, feet);
+        feet.x += (slot.x + slot.width * 0.5f - (b.x + b.width * 0.5f)) * metresPerPixel;
+        feet.y -= (slot.y + slot.height - (b.y + b.height)) * metresPerPixel;
+    }
+    preview.SetLocalPosition({feet.x, feet.y, depth});
+    preview.SetLocalScale(eng::Vec3::One() * std::max(s, tiny));
+}
 
 void CameraController::Shake() {
     if (!GameCamera) return;

@@ -6,9 +6,13 @@
 #include "core/archive.h"
 #include "core/ref.h"
 #include "render/components.h"
+#include "ui/draw_list.h"
 #include "frame/utilities.h"
 
 namespace game {
+
+// One of the game's characters with its tallest headset, arms at rest, at scale 1 (metres).
+inline constexpr eng::Vec3 kPreviewFigure{0.84f, 2.1f, 0.66f};
 
 enum class Vector3Axis { All = 0, X = 1, Y = 2, Z = 3, XY = 4, XZ = 5, YZ = 6 };
 
@@ -45,6 +49,16 @@ public:
     // A short jolt of the game camera (a win, a hit).
     void Shake();
     void ChangeCameraColor(eng::Color) {}
+
+    // Where `pixel` (from the top left of a `screen` of pixels) lies `depth` metres in front of
+    // the game camera, in the camera's own space: where a child of the camera shows on that pixel.
+    eng::Vec3 ScreenToCameraPoint(eng::Vec2 pixel, eng::Vec2 screen, float depth) const;
+    // Stands `preview`, a child of the game camera with its pivot at the middle of its feet, in
+    // the screen rect `slot` at the depth it already has: centred, feet on the slot's bottom edge,
+    // as large as a figure of `figure` (width, height, depth in metres at scale 1) fits. The view
+    // keeps its height on every aspect while a narrow screen shrinks the interface, so a preview
+    // placed once in the scene would outgrow its slot and stray from it.
+    void StandInScreenRect(eng::Transform& preview, eng::UiClipRect slot, eng::Vec2 screen, eng::Vec3 figure) const;
 
 private:
     eng::Co CoShake();

@@ -65,8 +65,6 @@ public:
 
     // The ad network (none until one registers: then no ad is ever ready).
     static inline AdService* Ads = nullptr;
-    // The app-open ads as the splash sees them (none until the controller registers, with an app id).
-    static inline AppOpenAds* AppOpen = nullptr;
 
     void ShowBanner();
     void HideBanner();

@@ -85,6 +85,20 @@ void FacingCamera::Update() {
     if (CameraController* cam = CameraController::Instance()) GetTransform().LookAt(cam->GetTransform().Position());
 }
 
+void QuickAnimPlayer::Serialize(eng::Archive& a) {
+    a("anim", anim);
+    a("animName", animName);
+    a("triggerName", triggerName);
+}
+
+void QuickAnimPlayer::Start() {
+    if (!anim) anim = GetObject()->GetComponent<eng::Animator>();
+    if (!anim) return;
+    anim->Play(animName, 0, 0);
+    anim->SetTrigger(triggerName);
+    anim->keepAnimatorStateOnDisable = true;
+}
+
 void LevelItem::Serialize(eng::Archive& a) {
     a("avatar", avatar);
     a("Level", Level);
@@ -111,6 +125,12 @@ void UIPulse::OnEnable() {
 void UIPulse::OnDisable() {
     eng::TweenEngine().KillTarget(GetObject()->GetId());
     GetTransform().SetLocalScale(eng::Vec3::One());
+}
+
+void TextMirror::LateUpdate() {
+    eng::Text* own = GetObject()->GetComponent<eng::Text>();
+    const eng::Text* from = source.Get();
+    if (own && from && own->text != from->text) own->text = from->text;
 }
 
 }  // namespace game

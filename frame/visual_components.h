@@ -1,10 +1,11 @@
 // Small behaviours that scenes and templates attach for looks: a texture that scrolls with a
-// moving target, random background colour sets, self-removing effects, billboards and a level
-// list. None of them changes game state.
+// moving target, random background colour sets, self-removing effects, billboards, an animation
+// starter and a level list. None of them changes game state.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "anim/animator.h"
 #include "core/archive.h"
 #include "core/ref.h"
 #include "frame/singleton.h"
@@ -90,6 +91,28 @@ public:
     static constexpr const char* kTypeName = "FacingCamera";
     void Start() override;
     void Update() override;
+};
+
+// Starts a prop's animation once, as the scene wants it (a state and a trigger), and keeps the
+// pose it reached when the prop is switched off and on again.
+class QuickAnimPlayer : public eng::Behaviour<QuickAnimPlayer> {
+public:
+    static constexpr const char* kTypeName = "QuickAnimPlayer";
+    eng::Ref<eng::Animator> anim;  // the object's own when not set
+    std::string animName;
+    std::string triggerName;
+    void Serialize(eng::Archive& a) override;
+    void Start() override;
+};
+
+// Shows another label's text as it changes (the shop's coin pill shows the home screen's
+// counter while it counts).
+class TextMirror : public eng::Behaviour<TextMirror> {
+public:
+    static constexpr const char* kTypeName = "TextMirror";
+    eng::Ref<eng::Text> source;
+    void Serialize(eng::Archive& a) override { a.Required("source", source); }
+    void LateUpdate() override;
 };
 
 class LevelItem : public eng::Behaviour<LevelItem> {

@@ -1,7 +1,6 @@
 #include "services/analytics_controller.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -126,18 +125,17 @@ void AnalyticsController::Start() {
     // phone's does, so the main path never waits on it.
     DependencyStatus reported = op.analyticsAvailable ? DependencyStatus::Available : DependencyStatus::UnavailableMissing;
     Worker* raw = w.get();
+    handedOver_ = eng::GameClock().FrameCount();
     w->dependencyCheck = eng::StartWorker([raw, reported] { raw->OnDependencies(reported); });
     worker_.w = std::move(w);
 }
 
 void AnalyticsController::Update() {
     if (!worker_.w) return;
-    // The worker's news is taken in on whole seconds of real time only: a local fetch is done in
-    // microseconds, so it lands at a fixed frame and a run with a given seed stays reproducible
-    // however the threads were scheduled.
-    double now = eng::GameClock().RealTime();
-    if (now < nextLook_) return;
-    nextLook_ = std::floor(now) + 1;
+    // Work handed over in this frame may or may not be done yet, as the threads happen to run: its
+    // news waits for the next frame, which the headless host starts only once every worker has
+    // ended, so a seeded run takes it in on the same frame every time.
+    if (eng::GameClock().FrameCount() == handedOver_) return;
     worker_.w->Deliver();
     if (worker_.w->fetchDone.exchange(false, std::memory_order_acq_rel)) GetData();
 }
@@ -148,7 +146,9 @@ void AnalyticsController::OnDestroy() {
 }
 
 void AnalyticsController::FetchDataAsync() {
-    if (worker_.w) worker_.w->FetchDataAsync();
+    if (!worker_.w) return;
+    handedOver_ = eng::GameClock().FrameCount();
+    worker_.w->FetchDataAsync();
 }
 
 void AnalyticsController::GetData() {

@@ -46,7 +46,7 @@ public:
     // Any other event with parameters of its own kinds (the ad revenue's, for one).
     void LogEvent(const std::string& name, const eng::AnalyticsParams& params);
 
-    // Starts a remote-settings fetch that always asks anew; safe from any thread.
+    // Starts a remote-settings fetch that always asks anew. Main thread.
     void FetchDataAsync();
 
     // Tests: runs on the fetch's worker before it reads the file, to hold a fetch in flight.
@@ -63,7 +63,7 @@ private:
     };
     void GetData();
     WorkerBox worker_;
-    double nextLook_ = 1;  // real seconds: when the worker's news is next taken in (first at 1 s)
+    long handedOver_ = -1;  // the frame that last gave the worker something to do
 };
 
 }  // namespace game

@@ -19,8 +19,6 @@ void AppOpenAdController::Awake() {
     // holds until the remote settings say otherwise.
     OverrideAOARemoteSetting = op.appOpenOverride >= 0;
     AOAEnable = OverrideAOARemoteSetting ? op.appOpenOverride == 1 : op.appOpenEnabled;
-    // Without an application id the SDK never starts, so the splash need not wait for an ad.
-    if (!appId.empty()) GlobalController::AppOpen = this;
 }
 
 void AppOpenAdController::Start() {
@@ -48,7 +46,6 @@ void AppOpenAdController::Start() {
 
 void AppOpenAdController::OnDestroy() {
     if (mInstance.Get() == this) {
-        if (GlobalController::AppOpen == this) GlobalController::AppOpen = nullptr;
         if (remoteSubscription_) RemoteSettings::Unsubscribe(remoteSubscription_);
         remoteSubscription_ = 0;
     }

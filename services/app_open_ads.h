@@ -7,16 +7,13 @@
 #include <string>
 
 #include "sdk/ad_network.h"
-#include "frame/ads.h"
 #include "frame/utilities.h"
 
 namespace game {
 
-class AppOpenAdController : public eng::Behaviour<AppOpenAdController, Singleton<AppOpenAdController>>,
-                            public AppOpenAds {
+class AppOpenAdController : public eng::Behaviour<AppOpenAdController, Singleton<AppOpenAdController>> {
 public:
     static constexpr const char* kTypeName = "AppOpenAdController";
-    using Singleton<AppOpenAdController>::Instance;
 
     std::string aoa_unit_id;                // from the operator settings at Awake
     std::string appId;                      // the app-open SDK's application id, likewise
@@ -41,9 +38,9 @@ public:
     bool ShowAOAAdIfAvailable(std::function<void()> onClose);
     void LoadAOA();
 
-    // AppOpenAds (the splash screen's view).
-    bool IsShowingAd() const override { return isShowingAOAAd; }
-    bool ShowAdIfAvailable(std::function<void()> closed) override { return ShowAOAAdIfAvailable(std::move(closed)); }
+    // What the splash asks.
+    bool IsShowingAd() const { return isShowingAOAAd; }
+    bool ShowAdIfAvailable(std::function<void()> closed) { return ShowAOAAdIfAvailable(std::move(closed)); }
 
 private:
     void ApplyRemoteSettings();

@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "frame/asset_controller.h"
+#include "frame/camera_controller.h"
 #include "frame/data_controller.h"
 #include "frame/global_controller.h"
 #include "shell/level_controller.h"
+#include "render/particles.h"
 #include "shell/reward_room.h"
 #include "tween/tween_props.h"
 
@@ -49,6 +51,7 @@ void GameUIController::Serialize(eng::Archive& a) {
     a("resultWin", resultWin);
     a("resultFail", resultFail);
     a("txtLevelName", txtLevelName);
+    a("eVictory", eVictory);
     a("touchSurface", touchSurface);
 }
 
@@ -83,6 +86,7 @@ void GameUIController::ShowNewLevel(int level, bool noStartScreen) {
         Show(tapToStart, !noStartScreen);
     }
     Show(resultLabel, false);
+    if (eVictory) eVictory->Stop();
     SetGroup(resultButtons.Get(), 0, false);
     // Kept for the result screens, which show it after the level itself is gone.
     LevelController* lc = LevelController::Instance();
@@ -175,6 +179,7 @@ void GameUIController::ShowLevelBreak(std::function<void()> callback, float dura
 void GameUIController::ShowGameEnd(bool win) {
     Show(resultLabel, true);
     if (resultCover) resultCover->FadeAlpha(0.5f, 0.2f);
+    if (win) PlayVictory();
     if (eng::CanvasGroup* title = win ? resultWin.Get() : resultFail.Get()) title->Fade(1, 0.2f);
     if (txtLevelName) txtLevelName->text = levelName_;
     Show(btnNext, win);
@@ -184,6 +189,18 @@ void GameUIController::ShowGameEnd(bool win) {
         g->GetTransform().SetLocalScale(eng::Vec3::One());
         g->Fade(1, 0.2f).OnComplete([g] { g->interactable = g->blocksRaycasts = true; });
     }
+}
+
+// The effect is drawn in the world, and every level moves the camera elsewhere: it bursts a few
+// metres in front of the game camera, wherever that looks now.
+void GameUIController::PlayVictory() {
+    if (!eVictory) return;
+    CameraController* cam = CameraController::Instance();
+    if (cam && cam->GameCamera) {
+        const eng::Transform& view = cam->GameCamera->GetTransform();
+        eVictory->GetTransform().SetPosition(view.Position() + view.Forward() * 5.0f);
+    }
+    eVictory->Play();
 }
 
 void GameUIController::SetEndResultLabelActive(bool win, bool isActive) {
@@ -197,6 +214,10 @@ void GameUIController::SetEndResultLabelActive(bool win, bool isActive) {
 
 void GameUIController::ClearResultScreen(std::function<void()> callback) {
     if (resultCover) resultCover->FadeAlpha(0, 0.2f);
+    if (eVictory) {
+        eVictory->Stop();
+        eVictory->Clear();
+    }
     if (eng::CanvasGroup* g = resultButtons.Get()) {
         g->interactable = g->blocksRaycasts = false;
         g->Fade(0, 0.2f).SetDelay(0.2f);

@@ -12,6 +12,10 @@
 #include "ui/rect_transform.h"
 #include "ui/widgets.h"
 
+namespace eng {
+class ParticleSystem;
+}
+
 namespace game {
 
 class UIRateUs;
@@ -43,6 +47,7 @@ public:
     eng::Ref<eng::CanvasGroup> resultWin;
     eng::Ref<eng::CanvasGroup> resultFail;
     eng::Ref<eng::Text> txtLevelName;
+    eng::Ref<eng::ParticleSystem> eVictory;
     eng::Ref<eng::Object> touchSurface;
 
 
@@ -64,6 +69,7 @@ public:
     void ClearResultScreen(std::function<void()> callback);
 
 private:
+    void PlayVictory();
     float coinShown_ = 0;
     std::string levelName_;
 };

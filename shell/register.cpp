@@ -72,6 +72,8 @@ void RegisterShellComponents() {
     ComponentRegistry::Add<PlaneBackground>();
     ComponentRegistry::Add<ParticleRecycler>();
     ComponentRegistry::Add<FacingCamera>();
+    ComponentRegistry::Add<QuickAnimPlayer>();
+    ComponentRegistry::Add<TextMirror>();
     ComponentRegistry::Add<LevelItem>();
     ComponentRegistry::Add<UIPulse>();
     RegisterShellMethods();

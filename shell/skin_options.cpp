@@ -5,12 +5,14 @@
 #include "core/random.h"
 #include "services/analytics_controller.h"
 #include "frame/asset_controller.h"
+#include "frame/camera_controller.h"
 #include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
 #include "frame/settings_store.h"
 #include "shell/stage_controller.h"
 #include "tween/tween_props.h"
+#include "ui/ui_system.h"
 
 namespace game {
 
@@ -36,6 +38,15 @@ std::vector<int> SkinOptions::PickSkins(int skins, const std::function<bool(int)
     return {0, low, high};
 }
 
+void SkinOptions::LateUpdate() {
+    const CameraController* cam = CameraController::Instance();
+    if (!cam) return;
+    eng::Vec2 screen = eng::Ui().ScreenSize();
+    for (size_t i = 0; i < clacs.size() && i < options.size(); ++i)
+        if (clacs[i] && options[i] && options[i]->LaidOut())
+            cam->StandInScreenRect(clacs[i]->GetTransform(), options[i]->ScreenBounds(), screen, kPreviewFigure);
+}
+
 CharacterLiveAssetController* SkinOptions::Preview(int slot) const {
     if (slot < 0 || slot >= static_cast<int>(clacs.size()) || !clacs[static_cast<size_t>(slot)]) return nullptr;
     return clacs[static_cast<size_t>(slot)]->GetComponentInChildren<CharacterLiveAssetController>(true);
@@ -56,7 +67,11 @@ void SkinOptions::SetUpAndShow() {
     t.SetLocalScale(eng::Vec3::Zero());
     GetObject()->SetActive(true);
     for (int i = 0; i < static_cast<int>(skinIDs.size()); ++i) {
-        if (i < static_cast<int>(clacs.size()) && clacs[static_cast<size_t>(i)]) clacs[static_cast<size_t>(i)]->SetActive(true);
+        if (i < static_cast<int>(clacs.size()) && clacs[static_cast<size_t>(i)]) {
+            // Small until the slots are laid out, as the offer itself is.
+            clacs[static_cast<size_t>(i)]->GetTransform().SetLocalScale(eng::Vec3::One() * 1e-4f);
+            clacs[static_cast<size_t>(i)]->SetActive(true);
+        }
         if (CharacterLiveAssetController* model = Preview(i)) model->ChangeSkin(skinIDs[static_cast<size_t>(i)]);
     }
     if (selected) selected->GetObject()->SetActive(false);

@@ -16,7 +16,7 @@ class CharacterLiveAssetController;
 class SkinOptions : public eng::Behaviour<SkinOptions> {
 public:
     static constexpr const char* kTypeName = "SkinOptions";
-    std::vector<eng::Ref<eng::RectTransform>> options;  // the three slots
+    std::vector<eng::Ref<eng::RectTransform>> options;  // the three slots; each model stands in its own
     eng::Ref<eng::RectTransform> selected;              // the frame, moved onto the chosen slot
     // One preview per slot: objects whose children hold a CharacterLiveAssetController.
     std::vector<eng::Ref<eng::Object>> clacs;
@@ -24,6 +24,9 @@ public:
     int skinID = 0;  // the chosen skin; 0 until a slot with another skin is chosen
 
     void Serialize(eng::Archive& a) override;
+    // The models keep standing in their slots whatever the screen's aspect, and grow and shrink
+    // with the offer.
+    void LateUpdate() override;
     void SetUpAndShow();
     void OnOptionSelected(int index);
     // With the free skin chosen, starts at once; otherwise after a rewarded video.

@@ -2,6 +2,7 @@
 
 #include "frame/global_controller.h"
 #include "frame/settings_store.h"
+#include "services/app_open_ads.h"
 
 namespace game {
 
@@ -16,7 +17,9 @@ void SplashController::Start() {
     SettingsStore().SetInt("AppOpenCount", appOpen);
     SettingsStore().Flush();
     loadSceneAsync = GetObject()->GetWorld().LoadSceneAsync(sceneToLoad);
-    showAOA = appOpen > 1 && GlobalController::AppOpen != nullptr;
+    // The controller's presence is what counts, not whether it can show an ad: from the second
+    // launch on the game scene waits for the full bar either way.
+    showAOA = appOpen > 1 && AppOpenAdController::Instance() != nullptr;
     loadSceneAsync->allowSceneActivation = !showAOA;
     GlobalController::StartSceneName = "Splash";
     if (loadingBar) loadingBar->SetProgress(1, 0, loadTime, [this] { isDoneLoading = true; });
@@ -24,14 +27,16 @@ void SplashController::Start() {
 }
 
 void SplashController::Update() {
-    AppOpenAds* aoa = GlobalController::AppOpen;
+    AppOpenAdController* aoa = AppOpenAdController::Instance();
     if (loadSceneAsync && !loadSceneAsync->isDone && isDoneLoading) {
-        if (isAOAClosed || (aoa && !aoa->IsShowingAd()) || !aoa) {
+        // A controller gone since Start can no longer close anything: waiting on it would keep
+        // the splash up for good.
+        if (isAOAClosed || !aoa || !aoa->isShowingAOAAd) {
             loadSceneAsync->allowSceneActivation = true;
             return;
         }
     }
-    if (aoa && showAOA) showAOA = !aoa->ShowAdIfAvailable([this] { isAOAClosed = true; });
+    if (aoa && showAOA) showAOA = !aoa->ShowAOAAdIfAvailable([this] { isAOAClosed = true; });
 }
 
 }  // namespace game

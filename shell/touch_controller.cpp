@@ -8,12 +8,13 @@
 namespace game {
 
 namespace {
-// The player's character while a live level is being played, else null.
-HyperCharacter* SteeredCharacter() {
+// The player's character while a level is being played, else null. Presses and lifts also wait
+// for the level to be ready; drags steer as soon as a level is being played.
+HyperCharacter* SteeredCharacter(bool needReady) {
     StageController* stage = StageController::Instance();
     LevelController* lc = LevelController::Instance();
     if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return nullptr;
-    if (!lc || !lc->Level || !lc->Level->IsLevelReady) return nullptr;
+    if (!lc || !lc->Level || (needReady && !lc->Level->IsLevelReady)) return nullptr;
     return stage->MainCharacter.Get();
 }
 }  // namespace
@@ -29,7 +30,7 @@ void TouchController::OnPointerDown(const eng::PointerEvent& e) {
     if (joystick) joystick->PointerDown(e.position);
     StageController* stage = StageController::Instance();
     if (IsReady() && stage->CurrentStage == StageScreen::Home) stage->StartLevel();
-    if (HyperCharacter* c = SteeredCharacter()) c->HandleControl({0, 1});
+    if (HyperCharacter* c = SteeredCharacter(true)) c->HandleControl({0, 1});
 }
 
 void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
@@ -43,13 +44,13 @@ void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
 void TouchController::OnDrag(const eng::PointerEvent& e) {
     if (!joystick || !finger_.Follows(e.finger)) return;
     joystick->Drag(e.position);
-    if (HyperCharacter* c = SteeredCharacter()) c->HandleControl(joystick->Direction() * joystick->Displacement());
+    if (HyperCharacter* c = SteeredCharacter(false)) c->HandleControl(joystick->Direction() * joystick->Displacement());
 }
 
 void TouchController::OnPointerUp(const eng::PointerEvent& e) {
     if (!finger_.Lift(e.finger)) return;
     if (joystick) joystick->PointerUp(e.position);
-    if (HyperCharacter* c = SteeredCharacter()) c->OnRelease(0);
+    if (HyperCharacter* c = SteeredCharacter(true)) c->OnRelease(0);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "core/world.h"
 #include "render/particles.h"
 #include "services/analytics_controller.h"
+#include "frame/camera_controller.h"
 #include "frame/data_controller.h"
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
@@ -15,6 +16,7 @@
 #include "frame/sound_controller.h"
 #include "tween/tween_props.h"
 #include "ui/sprites.h"
+#include "ui/ui_system.h"
 
 namespace game {
 
@@ -220,6 +222,7 @@ void Shop::Serialize(eng::Archive& a) {
     a("tabCanvasGroups", tabCanvasGroups);
     a("tabContents", tabContents);
     a("manequine", manequine);
+    a("previewStand", previewStand);
     a("eConfetti", eConfetti);
     a("txtCoin", txtCoin);
     a("sfxNewAsset", sfxNewAsset);
@@ -326,7 +329,6 @@ void Shop::CollectCoin(int value) {
     int before = d->Coin;
     d->Coin += value;
     if (auto* ui = GameUIController::Instance()) ui->UpdateCoin(before, d->Coin, 1.0f, nullptr);
-    if (txtCoin) txtCoin->text = std::to_string(d->Coin);
     DataController::Instance()->SaveData();
     Refresh();
     if (auto* ui = GameUIController::Instance()) ui->UpdateShopNoti();
@@ -347,13 +349,17 @@ void Shop::Refresh() {
         if (card) card->SetUp();
     for (auto& card : listHeadsetItems)
         if (card) card->SetUp();
-    if (txtCoin && Saved()) txtCoin->text = std::to_string(Saved()->Coin);
     UpdatePreview();
-    MarkSeen();
 }
 
 CharacterLiveAssetController* Shop::Preview() const {
     return manequine ? manequine->GetComponentInChildren<CharacterLiveAssetController>(true) : nullptr;
+}
+
+void Shop::LateUpdate() {
+    if (!manequine || !manequine->ActiveSelf() || !previewStand || !previewStand->LaidOut()) return;
+    if (const CameraController* cam = CameraController::Instance())
+        cam->StandInScreenRect(manequine->GetTransform(), previewStand->ScreenBounds(), eng::Ui().ScreenSize(), kPreviewFigure);
 }
 
 void Shop::UpdatePreview() {
@@ -362,19 +368,6 @@ void Shop::UpdatePreview() {
     if (!model || !d) return;
     model->ChangeHeadset(d->HeadsetID);
     model->ChangeSkin(d->SkinID);
-}
-
-void Shop::MarkSeen() {
-    AssetController* cat = AssetController::Instance();
-    GameData* d = Saved();
-    if (!cat || !d || !IsShown()) return;
-    auto mark = [](const std::vector<ShopItemData>& items, std::vector<int>& seen) {
-        for (auto& item : items)
-            if (item.IsUnlocked() && std::find(seen.begin(), seen.end(), item.ID) == seen.end()) seen.push_back(item.ID);
-    };
-    mark(cat->ListSkinItemData, d->SkinIDs);
-    mark(cat->ListHeadsetItemData, d->HeadsetIDs);
-    if (auto* ui = GameUIController::Instance()) ui->UpdateShopNoti();
 }
 
 }  // namespace game

@@ -74,7 +74,9 @@ public:
     std::vector<eng::Ref<eng::Object>> tabContents;
     // The preview: an object whose children hold the model's CharacterLiveAssetController.
     eng::Ref<eng::Object> manequine;
+    eng::Ref<eng::RectTransform> previewStand;  // where on the screen the preview stands
     eng::Ref<eng::ParticleSystem> eConfetti;
+    // Left as the scene has it: the shop's coin changes count up on the main HUD's counter.
     eng::Ref<eng::Text> txtCoin;
     eng::Asset<eng::AudioClip> sfxNewAsset;
     std::vector<eng::Ref<ShopItem>> listSkinItems, listHeadsetItems;
@@ -82,6 +84,8 @@ public:
 
     void Serialize(eng::Archive& a) override;
     void Awake() override;
+    // Keeps the preview standing on its stand, whatever the screen's aspect.
+    void LateUpdate() override;
 
     void Show();
     void Hide();
@@ -97,11 +101,6 @@ public:
     CharacterLiveAssetController* Preview() const;
     std::vector<eng::Ref<ShopItem>>& Items(ItemType t) { return t == ItemType::Skin ? listSkinItems : listHeadsetItems; }
     eng::Ref<ShopItem>& Current(ItemType t) { return t == ItemType::Skin ? CurrentSkinItem : CurrentHeadsetItem; }
-
-private:
-    // Every unlocked item counts as seen once the shop has shown it: the home screen's mark
-    // only points at news.
-    void MarkSeen();
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "core/worker.h"
+
 namespace eng {
 
 long RunHeadless(World& world, const HeadlessSettings& settings, const std::function<bool()>& afterFrame) {
@@ -10,6 +12,9 @@ long RunHeadless(World& world, const HeadlessSettings& settings, const std::func
     auto next = Clock::now();
     long n = 0;
     while (settings.frames <= 0 || n < settings.frames) {
+        // Whatever a worker brings (a remote-settings fetch) is then taken in on the frame after
+        // it was started, never a frame earlier or later, so the same seed gives the same run.
+        WaitForWorkers();
         world.Frame(settings.frameSeconds);
         ++n;
         if (afterFrame && !afterFrame()) break;

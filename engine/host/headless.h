@@ -13,8 +13,9 @@ struct HeadlessSettings {
     bool realTime = false;      // sleep so frames follow the wall clock
 };
 
-// Runs frames; `afterFrame` is called after each one and may return false to stop early.
-// Returns the number of frames run.
+// Runs frames; `afterFrame` is called after each one and may return false to stop early. Before
+// each frame it waits for the running workers (core/worker.h) to end. Returns the number of
+// frames run.
 long RunHeadless(World& world, const HeadlessSettings& settings, const std::function<bool()>& afterFrame = {});
 
 }  // namespace eng

@@ -89,6 +89,7 @@ void MeshRenderer::Serialize(Archive& a) {
 
 void Camera::Serialize(Archive& a) {
     a("fieldOfView", fieldOfView);
+    a("keepWidthBelowAspect", keepWidthBelowAspect);
     a("nearClip", nearClip);
     a("farClip", farClip);
     a("backgroundColor", backgroundColor);
@@ -108,13 +109,19 @@ void CameraPose(const Camera& c, Vec3& pos, Quat& rot) {
 }
 }  // namespace
 
+float Camera::VerticalFov(float aspect) const {
+    if (keepWidthBelowAspect <= 0 || aspect <= 0 || aspect >= keepWidthBelowAspect) return fieldOfView;
+    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f) * keepWidthBelowAspect / aspect;
+    return 2 * std::atan(t) / kDeg2Rad;
+}
+
 Ray Camera::ScreenPointToRay(Vec2 pixel, Vec2 screen) const {
     Vec3 pos;
     Quat rot;
     CameraPose(*this, pos, rot);
     float w = screen.x > 0 ? screen.x : 1, h = screen.y > 0 ? screen.y : 1;
     float ndcX = pixel.x / w * 2 - 1, ndcY = 1 - pixel.y / h * 2;
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(VerticalFov(w / h) * kDeg2Rad * 0.5f);
     Vec3 local{ndcX * t * (w / h), ndcY * t, 1};
     // The ray starts on the near plane, where the pixel's first visible point lies.
     Ray r;
@@ -129,7 +136,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, Vec2 screen) const {
     CameraPose(*this, pos, rot);
     Vec3 v = rot.Inverse() * (world - pos);
     float w = screen.x > 0 ? screen.x : 1, h = screen.y > 0 ? screen.y : 1;
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float t = std::tan(VerticalFov(w / h) * kDeg2Rad * 0.5f);
     // Behind the eye the division flips; dividing by |z| keeps x, y on the side the point lies.
     float z = std::fabs(v.z) > 1e-6f ? std::fabs(v.z) : 1e-6f;
     float ndcX = v.x / (z * t * (w / h)), ndcY = v.y / (z * t);

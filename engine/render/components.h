@@ -44,12 +44,17 @@ class Camera : public Behaviour<Camera> {
 public:
     static constexpr const char* kTypeName = "Camera";
     float fieldOfView = 60;  // vertical, degrees
+    // On a screen narrower than this aspect (width / height), the view keeps the width it has at
+    // this aspect and grows taller instead, so a tall phone sees as much of the sides; 0: never.
+    float keepWidthBelowAspect = 0;
     float nearClip = 0.3f, farClip = 500;
     Color backgroundColor{0.2f, 0.25f, 0.3f, 1};
     bool clearWithSky = true;  // draw the sky gradient instead of the plain colour
     int depth = 0;             // cameras draw in increasing depth
 
     void Serialize(Archive& a) override;
+    // The vertical field of view, in degrees, on a screen of this aspect (width / height).
+    float VerticalFov(float aspect) const;
     // Pixel coordinates with the origin at the top left of a screen of `screen` pixels.
     Ray ScreenPointToRay(Vec2 pixel, Vec2 screen) const;
     // x, y in pixels from the top left; z the distance in front of the camera (negative: behind).

@@ -95,7 +95,7 @@ bool RenderQueue::Build(const World& world, int width, int height) {
     view_.position = pos;
     view_.forward = rot * Vec3::Forward();
     view_.view = Mat4::View(pos, rot);
-    view_.projection = Mat4::Perspective(cam->fieldOfView, aspect, cam->nearClip, cam->farClip);
+    view_.projection = Mat4::Perspective(cam->VerticalFov(aspect), aspect, cam->nearClip, cam->farClip);
     view_.viewProjection = view_.projection * view_.view;
     view_.nearClip = cam->nearClip;
     view_.farClip = cam->farClip;

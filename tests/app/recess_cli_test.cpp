@@ -36,13 +36,14 @@ Result RunRecess(const std::string& args) {
 TEST(RecessCli, HeadlessRunReachesTheHomeScreenAndCountsLaunches) {
     std::string dir = game::testing::MakeTempDir();
     // The first launch offers a starting skin; once the auto-player has answered it, the next
-    // launch goes straight to the home screen.
+    // launch goes straight to the home screen. From the second launch on the splash shows its
+    // whole six-second bar (360 frames).
     Result first = RunRecess("--headless --frames 120 --seed 4 --data-dir " + dir);
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("stage: the starting-skin offer"), std::string::npos) << first.output;
-    Result answered = RunRecess("--headless --bot --frames 200 --seed 4 --data-dir " + dir);
+    Result answered = RunRecess("--headless --bot --frames 560 --seed 4 --data-dir " + dir);
     ASSERT_EQ(answered.exitCode, 0) << answered.output;
-    Result r = RunRecess("--headless --frames 120 --seed 4 --data-dir " + dir);
+    Result r = RunRecess("--headless --frames 480 --seed 4 --data-dir " + dir);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("starting-skin offer"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("stage: level 1 (template 1, RedLight, season 0) on the home screen"), std::string::npos)
@@ -79,14 +80,15 @@ TEST(RecessCli, HeadlessScreenshotIsAPictureOfTheHomeScreen) {
 // The description names what a person sees: the home screen's call to tap, with a place to tap.
 TEST(RecessCli, DescribeWritesWhatTheScreenShows) {
     std::string dir = game::testing::MakeTempDir();
-    // An earlier launch answered the starting-skin offer, so this one opens on the home screen.
+    // An earlier launch answered the starting-skin offer, so this one opens on the home screen
+    // (after the splash's whole bar, as every launch but the first).
     ASSERT_EQ(RunRecess("--headless --bot --frames 400 --data-dir " + dir).exitCode, 0);
     std::string file = dir + "/screen.json";
-    Result r = RunRecess("--headless --frames 150 --data-dir " + dir + " --describe " + file);
+    Result r = RunRecess("--headless --frames 480 --data-dir " + dir + " --describe " + file);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     nlohmann::json screen = nlohmann::json::parse(game::testing::ReadAll(file), nullptr, false);
     ASSERT_TRUE(screen.is_object()) << game::testing::ReadAll(file);
-    EXPECT_EQ(screen["frame"], 150);
+    EXPECT_EQ(screen["frame"], 480);
     EXPECT_EQ(screen["width"], 540);
     EXPECT_EQ(screen["height"], 960);
     const nlohmann::json* tap = nullptr;

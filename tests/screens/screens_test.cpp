@@ -1,6 +1,7 @@
 // Draws each screen of the game offscreen with the real renderer, keeps the pictures in
 // build/screens/ and checks what a player would see first: something drawn, the level numbers
-// where the layout puts them, and the home screen's parts apart from each other.
+// where the layout puts them, the home screen's parts apart from each other, and the 3D models
+// that stand over the interface inside their slots on every phone from 3:4 to 9:21.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,17 +9,21 @@
 #include <set>
 
 #include "../shell/game_fixture.h"
+#include "frame/camera_controller.h"
+#include "render/components.h"
+#include "render/mesh.h"
 #include "render/offscreen_gl.h"
 #include "render/png.h"
 #include "render/renderer.h"
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
 #include "shell/level_controller.h"
+#include "shell/death_ground.h"
 #include "shell/reward_room.h"
+#include "shell/skin_options.h"
 #include "shell/touch_controller.h"
 #include "shell/ui_shop.h"
 #include "frame/game_data.h"
-#include "frame/kit/canvas_match.h"
 #include "minigames/skill/tug_of_war/tug_of_war.h"
 #include "minigames/skill/tug_of_war/ui_tug_of_war.h"
 #include "store/kv_store.h"
@@ -37,6 +42,14 @@ struct Picture {
     }
 };
 
+// The phones the screens must fit: the widest and the tallest a person holds upright, and the
+// common ones between.
+struct Phone {
+    int w, h;
+    const char* name;
+};
+constexpr Phone kPhones[] = {{768, 1024, "3x4"}, {540, 960, "9x16"}, {540, 1170, "9x19.5"}, {540, 1260, "9x21"}};
+
 class ScreensTest : public GameFixture {
 protected:
     void SetUp() override {
@@ -51,7 +64,9 @@ protected:
         renderer.reset();
         GameFixture::TearDown();
     }
+    // The screen every later frame is laid out on, as the host lays out each frame.
     void Layout(int w, int h) {
+        screen = {w, h};
         GlobalController::ScreenPixels = {static_cast<float>(w), static_cast<float>(h)};
         eng::Ui().Layout(w, h);
     }
@@ -70,8 +85,20 @@ protected:
     void FramesLaidOut(int n) {
         for (int i = 0; i < n; ++i) {
             Frames(1);
-            Layout(540, 960);
+            Layout(screen.w, screen.h);
         }
+    }
+    // Turns the phone to another size: the scalers follow its aspect as they would have in a
+    // scene started on it: the main HUD's at its start, the level display's canvases when it woke.
+    void HoldPhone(const Phone& p, int frames = 2) {
+        Layout(p.w, p.h);
+        GameUIController::Instance()->Start();
+        if (LevelController* lc = LevelController::Instance(); lc && lc->Level) {
+            std::vector<eng::CanvasScaler*> scalers;
+            lc->Level->GetObject()->GetComponentsInChildren<eng::CanvasScaler>(scalers, true);
+            for (eng::CanvasScaler* scaler : scalers) scaler->matchWidthOrHeight = GlobalController::IsUIMatchWidth() ? 0.0f : 1.0f;
+        }
+        FramesLaidOut(frames);
     }
     static eng::Rect ScreenRect(eng::Object* o) {
         eng::Vec2 c[4];
@@ -80,8 +107,46 @@ protected:
         float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         return {x0, y0, x1 - x0, y1 - y0};
     }
+    // The pixels a 3D object covers as the game camera draws it: every shown mesh's box, projected.
+    eng::Rect Projected(eng::Object* root) const {
+        const eng::Camera* cam = CameraController::Instance()->GameCamera->GetComponent<eng::Camera>();
+        eng::Vec2 size{static_cast<float>(screen.w), static_cast<float>(screen.h)};
+        std::vector<eng::MeshRenderer*> parts;
+        root->GetComponentsInChildren<eng::MeshRenderer>(parts);
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (eng::MeshRenderer* part : parts) {
+            if (!part->mesh || !part->Enabled()) continue;
+            eng::Vec3 lo, hi;
+            part->mesh->Bounds(lo, hi);
+            for (int i = 0; i < 8; ++i) {
+                eng::Vec3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+                eng::Vec3 p = cam->WorldToScreenPoint(part->GetTransform().TransformPoint(corner), size);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // A preview stands in its slot: on the screen, inside the slot, centred across it, feet near its
+    // bottom edge, and large enough to fill most of it one way or the other.
+    void ExpectStandsIn(const eng::Rect& model, const eng::Rect& slot, const std::string& where) const {
+        const float px = 1.5f;
+        EXPECT_GE(model.x, -px) << where;
+        EXPECT_LE(model.xMax(), screen.w + px) << where;
+        EXPECT_GE(model.y, -px) << where;
+        EXPECT_LE(model.yMax(), screen.h + px) << where;
+        EXPECT_GE(model.x, slot.x - px) << where;
+        EXPECT_LE(model.xMax(), slot.xMax() + px) << where;
+        EXPECT_GE(model.y, slot.y - px) << where;
+        EXPECT_LE(model.yMax(), slot.yMax() + px) << where;
+        EXPECT_NEAR(model.Center().x, slot.Center().x, 0.04f * slot.width) << where;
+        EXPECT_NEAR(model.yMax(), slot.yMax(), 0.06f * slot.height) << where;
+        EXPECT_GT(std::max(model.width / slot.width, model.height / slot.height), 0.8f) << where;
+    }
     eng::OffscreenContext context;
     std::unique_ptr<eng::Renderer> renderer;
+    struct {
+        int w = 540, h = 960;
+    } screen;
 };
 
 int DistinctColours(const Picture& p) {
@@ -117,12 +182,8 @@ TEST_F(ScreensTest, HomeScreenPartsStayApartOnTallAndWideScreens) {
     Launch();
     ToHomeScreen();
     auto* ui = GameUIController::Instance();
-    struct Size { int w, h; const char* name; } sizes[] = {{540, 960, "9x16"}, {540, 1170, "9x19.5"}, {768, 1024, "3x4"}};
-    for (auto s : sizes) {
-        Layout(s.w, s.h);
-        ui->Start();  // the scalers follow the new aspect, as at a scene start
-        FramesLaidOut(2);
-        Layout(s.w, s.h);
+    for (const Phone& s : kPhones) {
+        HoldPhone(s);
         std::vector<eng::Object*> parts = {eng::GameWorld().Find("ShopButton"), eng::GameWorld().Find("CoinPill"),
                                            ui->levelFillProgress->GetObject(), ui->tapToStart.Get()};
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -141,6 +202,48 @@ TEST_F(ScreensTest, HomeScreenPartsStayApartOnTallAndWideScreens) {
     }
 }
 
+// The first run's offer: each of the three models stands in its own slot, apart from the others,
+// and the frame wraps the chosen one with its tag, on every phone.
+TEST_F(ScreensTest, SkinOfferModelsStandInTheirSlotsOnEveryPhone) {
+    skinOfferAnswered = false;
+    Launch();
+    SkinOptions* offer = nullptr;
+    ASSERT_TRUE(RunUntil([&] {
+        offer = Stage() ? Stage()->skinOptions.Get() : nullptr;
+        return offer && offer->GetObject()->ActiveInHierarchy() && offer->selected->GetObject()->ActiveSelf();
+    }));
+    ASSERT_EQ(offer->clacs.size(), 3u);
+    ASSERT_EQ(offer->options.size(), 3u);
+    int chosen = 0;
+    for (const Phone& p : kPhones) {
+        offer->OnOptionSelected(chosen);
+        HoldPhone(p);
+        std::string where = p.name;
+        eng::Rect models[3];
+        for (size_t i = 0; i < 3; ++i) {
+            models[i] = Projected(offer->clacs[i].Get());
+            ExpectStandsIn(models[i], ScreenRect(offer->options[i]->GetObject()), where + " slot " + std::to_string(i));
+            if (i > 0) {
+                EXPECT_LT(models[i - 1].xMax(), models[i].x) << where << " slot " << i;
+            }
+        }
+        eng::Rect frame = ScreenRect(offer->selected->GetTransform().Find("Wash")->GetObject());
+        eng::Rect tag = ScreenRect(offer->options[static_cast<size_t>(chosen)]->GetTransform().Find("Tag")->GetObject());
+        const eng::Rect& model = models[chosen];
+        EXPECT_NEAR(frame.Center().x, model.Center().x, 0.04f * frame.width) << where;
+        for (const eng::Rect& inside : {model, tag}) {
+            EXPECT_GE(inside.x, frame.x) << where;
+            EXPECT_LE(inside.xMax(), frame.xMax()) << where;
+            EXPECT_GE(inside.y, frame.y) << where;
+            EXPECT_LE(inside.yMax(), frame.yMax()) << where;
+        }
+        EXPECT_GE(frame.x, 0) << where;
+        EXPECT_LE(frame.xMax(), p.w) << where;
+        EXPECT_GT(DistinctColours(Shot(std::string("skin_offer_") + p.name, p.w, p.h)), 30) << where;
+        chosen = (chosen + 1) % 3;
+    }
+}
+
 TEST_F(ScreensTest, EveryResultScreenDraws) {
     Launch();
     ToHomeScreen();
@@ -151,6 +254,24 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     ASSERT_TRUE(RunUntil([&] { return Stage()->rewardRoom->GetObject()->ActiveInHierarchy(); }));
     FramesLaidOut(150);
     EXPECT_GT(DistinctColours(Shot("reward_room")), 20);
+    // The chest the money rains into shows between the card at the top and the buttons, on
+    // every phone.
+    eng::Object* room = Stage()->rewardRoom->GetObject();
+    for (const Phone& p : kPhones) {
+        HoldPhone(p);
+        std::string where = std::string("reward room ") + p.name;
+        eng::Rect chest = Projected(room->GetTransform().Find("Chest")->GetObject());
+        eng::Rect card = ScreenRect(room->GetTransform().Find("UI/Card")->GetObject());
+        eng::Rect earnX = ScreenRect(eng::GameWorld().Find("EarnX")), take = ScreenRect(eng::GameWorld().Find("Take"));
+        EXPECT_GE(chest.x, 0) << where;
+        EXPECT_LE(chest.xMax(), p.w) << where;
+        EXPECT_GE(chest.y, card.yMax()) << where;
+        EXPECT_LE(chest.yMax(), earnX.y) << where;
+        EXPECT_LE(earnX.yMax(), take.y) << where;
+        EXPECT_LE(take.yMax(), p.h) << where;
+        EXPECT_GT(DistinctColours(Shot(std::string("reward_room_") + p.name, p.w, p.h)), 20) << where;
+    }
+    HoldPhone(kPhones[1]);
     Stage()->Next();
     ToNextHomeScreen();
     TouchController::Instance()->OnPointerDown({{270, 480}});
@@ -158,6 +279,33 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     ASSERT_TRUE(RunUntil([&] { auto* ui = GameUIController::Instance(); return ui->resultButtons->interactable; }));
     FramesLaidOut(20);
     EXPECT_GT(DistinctColours(Shot("loss_screen")), 20);
+    // The death floor fills the whole screen behind the loss screen's title and buttons, on every
+    // phone: a ray through each corner and edge of the screen lands on it.
+    eng::Transform& floor = Stage()->deathGround->groundMesh->GetTransform();
+    const eng::Camera* cam = CameraController::Instance()->GameCamera->GetComponent<eng::Camera>();
+    auto onFloor = [&](eng::Vec2 pixel, eng::Vec2 size) {
+        eng::Ray ray = cam->ScreenPointToRay(pixel, size);
+        float top = floor.Position().y + 0.5f * floor.LossyScale().y;
+        if (ray.direction.y >= 0) return false;
+        eng::Vec3 hit = ray.origin + ray.direction * ((top - ray.origin.y) / ray.direction.y);
+        eng::Vec3 local = floor.InverseTransformPoint(hit);
+        return std::fabs(local.x) <= 0.5f && std::fabs(local.z) <= 0.5f;
+    };
+    for (const Phone& p : kPhones) {
+        HoldPhone(p);
+        std::string where = std::string("death floor ") + p.name;
+        eng::Vec2 size{static_cast<float>(p.w), static_cast<float>(p.h)};
+        for (float fx : {0.0f, 0.5f, 1.0f})
+            for (float fy : {0.0f, 0.5f, 1.0f}) EXPECT_TRUE(onFloor({fx * size.x, fy * size.y}, size)) << where << " " << fx << "," << fy;
+        for (eng::Object* b : {GameUIController::Instance()->btnReplay.Get(), GameUIController::Instance()->btnNextByAds.Get()}) {
+            eng::Rect r = ScreenRect(b);
+            EXPECT_GE(r.x, 0) << b->name << " " << where;
+            EXPECT_LE(r.xMax(), p.w) << b->name << " " << where;
+            EXPECT_LE(r.yMax(), p.h) << b->name << " " << where;
+        }
+        EXPECT_GT(DistinctColours(Shot(std::string("loss_screen_") + p.name, p.w, p.h)), 20) << where;
+    }
+    HoldPhone(kPhones[1]);
     GameUIController::Instance()->rateUI->GetObject()->SetActive(true);
     GameUIController::Instance()->rateUI->Show();
     GameUIController::Instance()->ShowNewDay();
@@ -168,7 +316,6 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
 TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
     Launch();
     ToHomeScreen();
-    auto* ui = GameUIController::Instance();
     // The star button opens the shop as a tap would.
     eng::GameWorld().Find("ShopButton")->GetComponent<eng::Button>()->Click();
     FramesLaidOut(30);
@@ -183,14 +330,10 @@ TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
         if (card->Data->ID == 1) card->OnPurchase();
     FramesLaidOut(20);
     EXPECT_GT(DistinctColours(Shot("shop_bought")), 40);
-    struct Size { int w, h; const char* name; } sizes[] = {{540, 960, "9x16"}, {540, 1170, "9x19.5"}, {768, 1024, "3x4"}};
     for (int tab = 0; tab < 2; ++tab) {
         shop->OnTabSelect(tab);
-        for (auto s : sizes) {
-            Layout(s.w, s.h);
-            ui->Start();
-            FramesLaidOut(2);
-            Layout(s.w, s.h);
+        for (const Phone& s : kPhones) {
+            HoldPhone(s);
             std::string where = std::string(tab ? "skins " : "headsets ") + s.name;
             eng::Rect view = ScreenRect(shop->scrolls[static_cast<size_t>(tab)]->GetObject());
             EXPECT_GE(view.x, -0.5f) << where;
@@ -215,13 +358,18 @@ TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
             EXPECT_GE(close.y, -0.5f) << where;
             EXPECT_LE(close.yMax(), s.h + 0.5f) << where;
             EXPECT_FALSE(close.y < view.yMax() && view.y < close.yMax()) << where;
+            // The preview stands on its stand, in the open middle between the top bar and the panel.
+            eng::Rect model = Projected(shop->manequine.Get());
+            ExpectStandsIn(model, ScreenRect(shop->previewStand->GetObject()), "preview " + where);
+            EXPECT_GE(model.y, ScreenRect(eng::GameWorld().Find("TopBar")).yMax()) << where;
+            EXPECT_LE(model.yMax(), ScreenRect(shop->tabContents[0]->Parent()).y) << where;
             Shot(std::string("shop_") + (tab ? "skins_" : "headsets_") + s.name, s.w, s.h);
         }
     }
 }
 
 // Tug of war before and during the contest: the power bar, its pointer and zone and the hint
-// showing stay on the screen, on a 9:16 and a 9:19.5 phone.
+// showing stay on the screen, on every phone.
 TEST_F(ScreensTest, TugOfWarsBarAndHintsStayOnTallAndShortPhones) {
     {
         eng::KeyValueStore store;
@@ -237,15 +385,9 @@ TEST_F(ScreensTest, TugOfWarsBarAndHintsStayOnTallAndShortPhones) {
     auto* game = dynamic_cast<TugOfWar*>(LevelController::Instance()->Level.Get());
     ASSERT_TRUE(game && game->ui);
     UITugOfWar* hud = game->ui.Get();
-    auto* ui = GameUIController::Instance();
-    struct Size { int w, h; const char* name; } sizes[] = {{540, 960, "9x16"}, {540, 1170, "9x19.5"}};
     auto check = [&](const char* screen, int hint) {
-        for (auto s : sizes) {
-            Layout(s.w, s.h);
-            ui->Start();
-            MatchCanvasScalers(hud->canvasScalers);  // as the display does when a level starts
-            FramesLaidOut(2);
-            Layout(s.w, s.h);
+        for (const Phone& s : kPhones) {
+            HoldPhone(s);
             std::string where = std::string(screen) + " " + s.name;
             ASSERT_TRUE(hud->tut[static_cast<size_t>(hint)]->ActiveInHierarchy()) << where;
             for (eng::Object* part : {hud->rectPower->GetObject(), hud->rectPowerPointer->GetObject(),

@@ -12,8 +12,10 @@
 #include <thread>
 
 #include "core/log.h"
+#include "core/worker.h"
 #include "game_fixture.h"
 #include "sdk/analytics_log.h"
+#include "services/ads_controller.h"
 #include "services/analytics_controller.h"
 #include "services/attribution_controller.h"
 #include "services/operator_settings.h"
@@ -177,6 +179,13 @@ protected:
         releasedSet = true;
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dataDir + "/" + name) << text; }
+    // Frames as the headless host runs them: each starts once the workers are done.
+    void HostFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            eng::WaitForWorkers();
+            Frames(1);
+        }
+    }
     bool Logged(const std::string& text) {
         std::lock_guard<std::mutex> lock(logMutex);
         for (const std::string& l : logged)
@@ -207,15 +216,15 @@ TEST_F(RemoteSettingsFlow, FetchedOnTheWorkerAppliedOnTheMainThreadAfterActivati
     EXPECT_EQ(a->GetDependencyStatus(), DependencyStatus::Available);
 
     Release();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!a->FetchDone() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    eng::WaitForWorkers();  // as the headless host does at every frame boundary
     ASSERT_TRUE(a->FetchDone());
     EXPECT_EQ(RemoteSettings::AppliedCount(), 0) << "only the main thread applies";
-    // Taken in at the next whole second of real time, so every run lands on the same frame.
-    ASSERT_TRUE(RunUntil([] { return RemoteSettings::AppliedCount() > 0; }, 61));
+    Frames(1);  // the frame after the fetch: its values are in
     EXPECT_EQ(RemoteSettings::AppliedCount(), 1);
     EXPECT_FALSE(a->FetchDone());
     EXPECT_EQ(RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, 20), 45);
+    ASSERT_TRUE(AdsController::Instance());
+    EXPECT_EQ(AdsController::Instance()->TimeShowAds, 45);
     EXPECT_TRUE(RemoteSettings::GetBool(RemoteSettings::kAoaEnable, false));
     EXPECT_EQ(appliedOn, std::this_thread::get_id());
     EXPECT_NE(workerId, std::this_thread::get_id());
@@ -266,7 +275,7 @@ TEST_F(RemoteSettingsFlow, FailedOrSkippedFetchesLeaveTheGameValues) {
         if (c.remote) Write("remote_settings.json", c.remote);
         Write("tuning.json", R"({"inter_ads_interval":12})");
         Launch();
-        Frames(90);  // past the first whole second, when the worker's news is taken in
+        HostFrames(30);
         EXPECT_EQ(RemoteSettings::AppliedCount(), c.applied);
         EXPECT_EQ(RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, 20), c.interval);
         EXPECT_EQ(RemoteSettings::GetBool(RemoteSettings::kAoaEnable, true), c.aoa);

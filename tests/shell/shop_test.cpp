@@ -9,6 +9,7 @@
 #include "frame/asset_controller.h"
 #include "characters/character.h"
 #include "frame/global_controller.h"
+#include "shell/game_ui_controller.h"
 #include "shell/level_controller.h"
 #include "frame/single_level_controller.h"
 #include "frame/settings_store.h"
@@ -264,6 +265,65 @@ TEST_F(ShopTest, ChoosingChangesTheWornItemOnlyWhenOwnedWithConfettiOnlyForSomet
         EXPECT_TRUE(Confetti()) << name;
         Quiet();
         Saved().LevelIndex = 1;
+    }
+}
+
+// A purchase counts the coins down on the home screen's counter, not the shop's own label, and
+// refreshes the new-item mark. The mark compares what is owned with SkinIDs and HeadsetIDs, which
+// nothing fills: headset 0 is owned from the start and never listed, so a fresh save lights it.
+TEST_F(ShopTest, APurchaseCountsOnTheHomeCounterAndLightsTheMarkWithoutTouchingTheSavedLists) {
+    OpenShop();
+    GameUIController* hud = GameUIController::Instance();
+    ASSERT_TRUE(hud && hud->shopNoti && hud->txtCoin);
+    EXPECT_FALSE(hud->shopNoti->ActiveSelf()) << "opening the shop leaves the mark as the scene has it";
+    // The scene's shop pill only mirrors the home counter; a label the shop links without a
+    // mirror stays as it was.
+    eng::Text* pill = Shop::Instance()->txtCoin.Get();
+    ASSERT_TRUE(pill);
+    eng::Text* shopLabel = eng::GameWorld().CreateObject("ShopCoin")->AddComponent<eng::Text>();
+    shopLabel->text = "as the scene has it";
+    Shop::Instance()->txtCoin = shopLabel;
+
+    ShopItemData* item = Item(ItemType::Skin, 1);
+    Saved().Coin = item->UCTotal + 20;
+    Shop::Instance()->Refresh();
+    Card(ItemType::Skin, 1)->OnPurchase();
+    ASSERT_TRUE(item->IsUnlocked());
+    Frames(30);
+    int midway = std::stoi(hud->txtCoin->text);
+    EXPECT_LT(midway, item->UCTotal + 20);
+    EXPECT_GT(midway, 20) << "the count takes a second";
+    Frames(35);
+    EXPECT_EQ(hud->txtCoin->text, "20");
+    EXPECT_EQ(shopLabel->text, "as the scene has it");
+    EXPECT_EQ(pill->text, "20") << "the shop's pill shows the home counter";
+
+    EXPECT_TRUE(hud->shopNoti->ActiveSelf());
+    EXPECT_EQ(Saved().SkinIDs, std::vector<int>{0});
+    EXPECT_TRUE(Saved().HeadsetIDs.empty());
+    std::string stored = SettingsStore().GetString("com.zo..gamedata", "");
+    EXPECT_NE(stored.find("\"SkinIDs\":[0],"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"HeadsetIDs\":[],"), std::string::npos) << stored;
+
+    // Saves whose lists name items keep the mark off for those. Skin 1 is owned from here on.
+    struct Case {
+        const char* what;
+        std::vector<int> skins, headsets;
+        int headsetOwned;  // another headset unlocked, or -1
+        bool on;
+    } cases[] = {
+        {"every owned item listed", {0, 1}, {0}, -1, false},
+        {"skin 1 not listed", {0}, {0}, -1, true},
+        {"headset 0 not listed", {0, 1}, {}, -1, true},
+        {"a new headset", {0, 1}, {0}, 2, true},
+    };
+    for (const Case& c : cases) {
+        Saved().SkinIDs = c.skins;
+        Saved().HeadsetIDs = c.headsets;
+        for (auto& h : AssetController::Instance()->ListHeadsetItemData)
+            if (h.ID != 0) h.SetUCCurrent(h.ID == c.headsetOwned ? h.UCTotal : 0);
+        hud->UpdateShopNoti();
+        EXPECT_EQ(hud->shopNoti->ActiveSelf(), c.on) << c.what;
     }
 }
 

@@ -7,6 +7,12 @@
 #include "shell/death_ground.h"
 #include "shell/reward_room.h"
 #include "shell/touch_controller.h"
+#include "characters/hyper_character.h"
+#include "frame/camera_controller.h"
+#include "render/particles.h"
+#include "services/app_open_ads.h"
+#include "ui/joystick.h"
+#include "ui/ui_system.h"
 
 namespace game::testing {
 namespace {
@@ -83,6 +89,83 @@ TEST_F(StageFlowTest, LossReplaysTheSameLevelAndCountsAttempts) {
     }
     Win();
     EXPECT_EQ(GlobalController::ReplayCount(), 0);
+}
+
+// The loss screen leaves the victory effect alone; a win screen bursts it in front of the game
+// camera, and the next level's reveal stops it and clearing the result screen removes it.
+TEST_F(StageFlowTest, TheVictoryEffectBurstsInFrontOfTheCameraOnAWinScreenOnly) {
+    Launch();
+    ToHomeScreen();
+    GameUIController* ui = GameUIController::Instance();
+    ASSERT_TRUE(ui->eVictory);
+    Tap();
+    Stage()->End(false);
+    ASSERT_TRUE(RunUntil([&] { return LossButtonsShown(); }));
+    EXPECT_FALSE(ui->eVictory->IsAlive());
+
+    ui->ShowGameEnd(true);
+    Frames(2);
+    EXPECT_GT(ui->eVictory->ParticleCount(), 0);
+    const eng::Transform& view = CameraController::Instance()->GameCamera->GetTransform();
+    eng::Vec3 ahead = ui->eVictory->GetTransform().Position() - view.Position();
+    EXPECT_GT(eng::Dot(ahead.Normalized(), view.Forward()), 0.99f);
+    ui->ShowNewLevel(1, false);
+    EXPECT_FALSE(ui->eVictory->IsEmitting());
+    ui->ShowGameEnd(true);
+    Frames(1);
+    ui->ClearResultScreen(nullptr);
+    EXPECT_FALSE(ui->eVictory->IsAlive());
+}
+
+// A press and a lift steer only a level that is ready; a drag steers whenever a level is being
+// played, so the stick turns the runner even before the level is ready.
+TEST_F(StageFlowTest, ADragSteersBeforeTheLevelIsReadyAndAPressOrLiftDoesNot) {
+    Launch();
+    ToHomeScreen();
+    Tap();
+    TouchController* touch = TouchController::Instance();
+    touch->OnPointerUp({{540, 960}});
+    Frames(1);
+    HyperCharacter* runner = Stage()->MainCharacter.Get();
+    ASSERT_TRUE(runner);
+    ASSERT_EQ(runner->CurrentState, CharacterState::Idle);
+    LevelController::Instance()->Level->IsLevelReady = false;
+    touch->joystick = touch->GetObject()->AddComponent<eng::FloatingJoystick>();
+    eng::Ui().Layout(1080, 1920);
+
+    eng::Vec2 down{540, 1400};
+    touch->OnPointerDown({down});
+    EXPECT_EQ(runner->CurrentState, CharacterState::Idle) << "a press waits for the level";
+    touch->OnBeginDrag({down});
+    touch->OnDrag({down + eng::Vec2{0, -200}});
+    EXPECT_EQ(runner->CurrentState, CharacterState::Move) << "a drag does not";
+    touch->OnPointerUp({down + eng::Vec2{0, -200}});
+    Frames(1);
+    EXPECT_EQ(runner->CurrentState, CharacterState::Move) << "a lift waits for the level";
+}
+
+// From the second launch on the game scene waits for the full loading bar whenever the app-open
+// ad controller is there, even one without an app id that can never show an ad.
+TEST_F(StageFlowTest, FromTheSecondLaunchTheGameSceneWaitsForTheFullLoadingBar) {
+    for (int launch = 1; launch <= 2; ++launch) {
+        Launch();
+        Frames(1);
+        ASSERT_TRUE(AppOpenAdController::Instance());
+        ASSERT_TRUE(AppOpenAdController::Instance()->appId.empty()) << "no app id: no ad can show";
+        int frames = 1;
+        while (eng::GameWorld().ActiveSceneName() != "Game" && frames < 600) {
+            Frames(1);
+            ++frames;
+        }
+        if (launch == 1) {
+            EXPECT_LT(frames, 300) << "the first launch switches on as soon as the scene is loaded";
+        } else {
+            EXPECT_GE(frames, 355) << "six seconds of bar";
+            EXPECT_LT(frames, 400);
+        }
+        ToHomeScreen();
+        Shutdown();
+    }
 }
 
 TEST_F(StageFlowTest, RewardedPathsInTestModeSkipAndPayFiveFold) {

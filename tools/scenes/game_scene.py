@@ -47,23 +47,28 @@ def build(level_count):
             node("Stars",[rt((0.5,0.5),(0.5,0.5),(0,-60),(800,160))],stars)],id_="rateContent")],id_="rateUI",active=False)
     cover = node("Cover",[stretch(),img("white",[0.24,0.2,0.3,1],True)],id_="cover")
     touch = node("TouchSurface",[stretch(),img("white",[0,0,0,0],True),{"type":"TouchController"}],id_="touchSurface",active=False)
-    gameui = node("GameUI",canvas(0)+[{"type":"GameUIController","canvasScalers":["#gameUI","#shop","#skinOptionsUI"],
+    # A world effect: the HUD moves it in front of the game camera when it plays.
+    victory = node("Victory",[{"type":"ParticleSystem","preset":"confetti","loop":False,"playOnAwake":False}],id_="eVictory")
+    gameui = node("GameUI",canvas(0)+[{"type":"GameUIController","canvasScalers":["#gameUI","#shop","#skinOptionsUI","#uiReward"],
       "cover":"#cover","dayN":"#dayN","txtDayN":"#txtDayN","bloodAlert":"#bloodAlert","rateUI":"#rateUI",
       "tapToStart":"#tapToStart","shopNoti":"#shopNoti","startUI":"#startUI","levelFillProgress":"#levelBar",
       "txtLevelCurrent":"#txtLevelCurrent","txtLevelNext":"#txtLevelNext","txtCoin":"#txtCoin","inGameUI":"#inGameUI",
       "resultCover":"#resultCover","resultLabel":"#resultLabel","resultButtons":"#resultButtons","btnNext":"#btnNext",
       "btnNextByAds":"#btnNextByAds","btnReplay":"#btnReplay","resultWin":"#resultWin","resultFail":"#resultFail",
-      "txtLevelName":"#txtLevelName","touchSurface":"#touchSurface"}],
-      [touch,home,ingame,banner,blood,result_cover,result_label,result_buttons,rate,cover],id_="gameUI")
+      "txtLevelName":"#txtLevelName","eVictory":"#eVictory","touchSurface":"#touchSurface"}],
+      [touch,home,ingame,banner,blood,result_cover,result_label,result_buttons,rate,cover,victory],id_="gameUI")
 
     # ---------------- reward room ----------------
     reward_ui = node("UI",canvas(1)+[{"type":"UIRewardRoom","txtTotal":"#txtTotal","txtEarn":"#txtEarn","txtEarnX":"#txtEarnX","canvas":"#rewardButtons"}],[
-        node("Card",[rt((0,1),(1,1),(0,60),(-40,820),(0.5,1)),img("rounded",[0.22,0.17,0.32,1])]),
+        # The card reaches down to the same share of every screen, as the view of the chest
+        # does, so the chest shows just below it on any aspect and the card still hides the
+        # result title under it; the title and the earnings keep to the card's middle.
+        node("Card",[rt((0,0.6),(1,1),(0,30),(-40,60)),img("rounded",[0.22,0.17,0.32,1])]),
         node("CoinPill",[rt((1,1),(1,1),(-200,-130),(330,110)),img("pill",[0.16,0.12,0.22,0.45])],[
             node("CoinIcon",[rt((0,0.5),(0,0.5),(58,0),(90,90)),img("coin")]),
             node("Total",[rt((0,0),(1,1),(40,0),(-110,0)),txt("0",64,WHITE,"MiddleRight",outline=0)],id_="txtTotal")]),
-        label("Title","REWARD",rt((0.5,1),(0.5,1),(0,-330),(900,140)),110,YELLOW,outline=8),
-        node("EarnRow",[rt((0.5,1),(0.5,1),(0,-500),(700,170))],[
+        label("Title","REWARD",rt((0.5,0.8),(0.5,0.8),(0,54),(900,140)),110,YELLOW,outline=8),
+        node("EarnRow",[rt((0.5,0.8),(0.5,0.8),(0,-116),(700,170))],[
             node("CoinIcon",[rt((0,0.5),(0,0.5),(120,0),(140,140)),img("coin")]),
             node("Earn",[rt((0,0),(1,1),(90,0),(-180,0)),txt("0",150,WHITE,"MiddleCenter",outline=8)],id_="txtEarn")]),
         node("Buttons",[stretch(),group(0)],[
@@ -78,8 +83,11 @@ def build(level_count):
       "children":[box("Floor",(0,-1.5,0),(30,3,30),"Floor",solid=True),box("Pedestal",(0,0.4,4),(4,0.8,4),"Pink",shadow=True,solid=True),
         box("Chest",(0,1.3,4),(2,1,1.4),"Yellow",solid=True),box("BackWall",(0,5,12),(30,12,1),"Dark",solid=True),
         {"name":"MoneyOut","id":"moneyOut","position":[0,9,3]},{"name":"Cam","id":"rewardCam","position":[0,6,-9],"euler":[22,0,0]},reward_ui]}
+    # The death floor's camera looks down steeply enough that the floor's far edge stays above the
+    # top of every phone's screen: the loss screen stands on floor alone, with no horizon to cut
+    # through its title.
     death = {"name":"DeathGround","id":"deathGround","active":False,"position":[0,-200,0],"components":[{"type":"DeathGround","camPlaceholder":"#deathCam","groundMesh":"#deathFloor","backgroundSpeed":[0,2]}],
-      "children":[box("Floor",(0,-0.5,0),(40,1,40),"DeathFloor",id_="deathFloor"),{"name":"Cam","id":"deathCam","position":[0,7,-10],"euler":[30,0,0]}]}
+      "children":[box("Floor",(0,-0.5,0),(40,1,40),"DeathFloor",id_="deathFloor"),{"name":"Cam","id":"deathCam","position":[0,7,-10],"euler":[50,0,0]}]}
 
     def make_catalogue():
         items=[(0,0,0,0),(1,0,500,0),(2,1,2,0),(3,2,5,0),(4,0,1000,2),(5,1,3,3),(6,2,10,0),(7,0,1500,4),
@@ -127,35 +135,54 @@ def build(level_count):
             [node("Label",[stretch(),txt(text,60,WHITE)])],id_="shopTab%d"%i)
     shop_ui = node("ShopUI",canvas(2)+[{"type":"Shop","itemTemplate":"#shopCard","canvasGroup":"#shopScreen",
         "grids":["#shopGrid0","#shopGrid1"],"scrolls":["#shopPage0","#shopPage1"],"tabCanvasGroups":["#shopTab0","#shopTab1"],
-        "tabContents":["#shopPage0","#shopPage1"],"manequine":"#shopPreview","eConfetti":"#shopConfetti","txtCoin":"#shopTxtCoin","sfxNewAsset":"win"}],[node("Screen",[stretch(),group(0,False)],[
+        "tabContents":["#shopPage0","#shopPage1"],"manequine":"#shopPreview","previewStand":"#shopPreviewStand","eConfetti":"#shopConfetti","txtCoin":"#shopTxtCoin","sfxNewAsset":"win"}],[node("Screen",[stretch(),group(0,False)],[
         node("Blocker",[stretch(),img("gradient_v",[0.24,0.2,0.3,0.35],True)]),
+        # The open middle between the top bar and the panel, taller on a taller phone; the preview
+        # stands in it, as large as it fits.
+        node("PreviewGap",[rt((0,0),(1,1),(0,235),(0,-1330))],[node("Stand",[rt((0,0),(1,1),(0,0),(-480,-50))],id_="shopPreviewStand")]),
         node("TopBar",[rt((0,1),(1,1),(0,0),(0,430),(0.5,1)),img("white",[0.24,0.2,0.3,1])],[
             label("Title","SHOP",rt((0.5,0),(0.5,0),(0,110),(600,170)),120,YELLOW,outline=8),
+            # The shop writes no coin label of its own: its pill shows the home screen's counter,
+            # which counts up and down with every purchase.
             node("CoinPill",[rt((0,1),(0,1),(200,-130),(330,110)),img("pill",[0.16,0.12,0.22,0.6])],[
                 node("CoinIcon",[rt((0,0.5),(0,0.5),(58,0),(90,90)),img("coin")]),
-                node("Coin",[rt((0,0),(1,1),(40,0),(-110,0)),txt("0",64,WHITE,"MiddleRight",outline=0)],id_="shopTxtCoin")]),
+                node("Coin",[rt((0,0),(1,1),(40,0),(-110,0)),txt("0",64,WHITE,"MiddleRight",outline=0),
+                    {"type":"TextMirror","source":"#txtCoin"}],id_="shopTxtCoin")]),
             node("ShopClose",[rt((1,1),(1,1),(-120,-130),(140,140)),img("circle",RED,True),
                 {"type":"Button","pressedScale":0.92,"pressedColor":WHITE,"onClick":[call("#shop","Shop","Hide")]},{"type":"UIButton"}],
                 [node("Icon",[rt(size=(70,70)),img("cross",WHITE)])],id_="shopClose")]),
         node("Panel",[rt((0,0),(1,0),(0,0),(0,900),(0.5,0)),img("rounded",[0.24,0.2,0.3,1],True)],[
             shop_tab(0,"HEADSETS",-235),shop_tab(1,"SKINS",235),shop_page(0),shop_page(1)],id_="shopPanel"),
         shop_card],id_="shopScreen",active=False)],id_="shop")
+    # A slot is where its model stands (SkinOptions keeps the model filling it); its tag sits
+    # below, clear of the feet, and takes taps for the slot too.
+    SLOT=(300,640)
     def offer_slot(i):
-        return node("Slot%d"%i,[rt((0.5,0.45),(0.5,0.45),((i-1)*340,0),(320,720)),img("white",[0,0,0,0],True),
+        return node("Slot%d"%i,[rt((0.5,0.47),(0.5,0.47),((i-1)*340,0),SLOT),img("white",[0,0,0,0],True),
             {"type":"Button","pressedScale":1,"pressedColor":WHITE,"onClick":[call("#skinOptions","SkinOptions","OnOptionSelected",i)]}],
-            [node("Tag",[rt((0.5,0),(0.5,0),(0,-10),(260,90)),img("pill",[0.16,0.12,0.22,0.7])],
+            [node("Tag",[rt((0.5,0),(0.5,0),(0,-68),(240,84)),img("pill",[0.16,0.12,0.22,0.7],True)],
                 [node("Icon",[rt(size=(60,60)),img("video" if i else "check",GREEN if i else YELLOW)])])],id_="offerSlot%d"%i)
+    # The frame takes its slot's place; what it draws wraps the model and the tag. The model shows
+    # through it: the UI draws over the 3D, so the frame is a rim with only a faint wash inside.
+    def rim(name,amin,amax,size):
+        return node(name,[rt(amin,amax,(0,0),size),img("pill",YELLOW)])
+    offer_frame=node("Frame",[rt((0.5,0.47),(0.5,0.47),(0,0),SLOT)],[
+        node("Wash",[rt((0,0),(1,1),(0,-56),(32,144)),img("rounded",[1,0.8,0.27,0.14])],[
+            rim("Top",(0,1),(1,1),(0,14)),rim("Bottom",(0,0),(1,0),(0,14)),
+            rim("Left",(0,0),(0,1),(14,0)),rim("Right",(1,0),(1,1),(14,0))])],id_="offerFrame",active=False)
     offer_ui = node("SkinOptionsUI",canvas(3),[
         node("Offer",[stretch(),{"type":"SkinOptions","options":["#offerSlot0","#offerSlot1","#offerSlot2"],"selected":"#offerFrame",
             "clacs":["#offerModel0","#offerModel1","#offerModel2"]}],[
             node("Band",[rt((0,1),(1,1),(0,0),(0,460),(0.5,1)),img("white",[0.24,0.2,0.3,1],True)]),
             node("Fade",[rt((0,1),(1,1),(0,-460),(0,200),(0.5,1)),img("gradient_v",[0.24,0.2,0.3,0.97])]),
             label("Title","PICK YOUR LOOK",rt((0.5,1),(0.5,1),(0,-250),(1000,150)),96,YELLOW,outline=8),
-            node("Frame",[rt((0.5,0.45),(0.5,0.45),(0,0),(320,720)),img("rounded",[1,0.8,0.27,0.3])],id_="offerFrame",active=False),
+            offer_frame,
             offer_slot(0),offer_slot(1),offer_slot(2),
             button("Confirm","offerConfirm",rt((0.5,0),(0.5,0),(0,260),(640,170)),YELLOW,"START",[call("#skinOptions","SkinOptions","OnButtonSelect")],DARK,80)],
             id_="skinOptions",active=False)],id_="skinOptionsUI")
-    # Previews stand 5 m in front of the game camera, turned to face it; the offer's three sit where its slots are.
+    # Previews stand 5 m in front of the game camera, turned to face it. Where they show and how
+    # large is the screens' business: each frame they are stood in their slots (the offer's) or
+    # the shop's stand, so these placements only hold until the first frame.
     def preview(name,id_,pos,scale=1.0,kids=None):
         return {"name":name,"id":id_,"active":False,"position":list(pos),"euler":[0,180,0],"scale":[scale]*3,
                 "components":[{"type":"CharacterModel","skin":0,"headset":0,"number":-1}],"children":kids or []}
@@ -168,7 +195,7 @@ def build(level_count):
       {"name":"Data","components":[{"type":"DataController"}]},
       {"name":"CameraRig","id":"rig","position":[0,10,-17],"euler":[24,0,0],
        "components":[{"type":"TransformFollow","Stickiness":0.2},{"type":"CameraController","followScript":"#rig","GameCamera":"#gameCamera","UICamera":"#uiCamera","Tail":"#tail"}],
-       "children":[{"name":"GameCamera","id":"gameCamera","components":[{"type":"Camera","fieldOfView":55}],"children":previews},{"name":"UICamera","id":"uiCamera"},{"name":"Tail","id":"tail","position":[0,0,-2]}]},
+       "children":[{"name":"GameCamera","id":"gameCamera","components":[{"type":"Camera","fieldOfView":55,"keepWidthBelowAspect":0.5625}],"children":previews},{"name":"UICamera","id":"uiCamera"},{"name":"Tail","id":"tail","position":[0,0,-2]}]},
       {"name":"Levels","components":[{"type":"LevelController"}]},
       gameui, shop_ui, offer_ui, room, death,
       {"name":"Stage","id":"stage","components":[{"type":"StageController","levelLimit":level_count,"useSavedLevel":True,"noStartScreen":False,

@@ -1,9 +1,12 @@
 #include "characters/character_anim.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
+#include "anim/animator_controller.h"
 #include "core/random.h"
+#include "physics/physics_world.h"
 
 namespace game {
 
@@ -83,8 +86,86 @@ void CharAnimController::ResetCurrentTrigger() {
 }
 
 void CharAnimController::DisableAnimator(bool enableRagdoll) {
-    if (eng::Animator* a = GetAnimator()) a->SetEnabled(false);
+    eng::Animator* a = GetAnimator();
+    if (a && enableRagdoll && a->IsActiveAndEnabled()) GoLimp(*a);
+    if (a) a->SetEnabled(false);
     if (enableRagdoll) SetRagdollActive(true);
+}
+
+// The ragdoll tumbles as one piece, so the model only has to go limp: the death clip's last pose,
+// less the joints that clip also moves, which are the ones carrying the whole figure to the floor
+// (the falling body does that here). Frozen as it was, a runner would lie there mid-stride.
+void CharAnimController::GoLimp(eng::Animator& a) {
+    std::string death = CharacterAnimStateName(CharacterAnimationState::Die, 0);
+    const eng::AnimatorController* ctrl = a.Controller();
+    const eng::AnimatorState* state = ctrl ? ctrl->FindState(death) : nullptr;
+    const eng::AnimationClip* clip = state ? ctrl->FindClip(state->clip) : nullptr;
+    if (!clip) return;  // a model without the death clip stays as it was
+    ResetCurrentTrigger();  // a pending trigger would carry the model off into another state
+    a.Play(death, 0, 1);
+    a.speed = 1;
+    a.Advance(1);  // past the cross-fade: the pose is the clip's own
+    eng::Pose pose;
+    pose.Resize(ctrl->joints.size());
+    clip->Sample(1, pose);
+    std::vector<eng::Transform*> stack(a.GetTransform().Children().begin(), a.GetTransform().Children().end());
+    while (!stack.empty()) {
+        eng::Transform* t = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), t->Children().begin(), t->Children().end());
+        if (!t->GetObject()->ActiveInHierarchy()) continue;  // a hidden body was not posed
+        auto joint = std::find(ctrl->joints.begin(), ctrl->joints.end(), t->GetObject()->name);
+        if (joint == ctrl->joints.end()) continue;
+        auto i = static_cast<size_t>(joint - ctrl->joints.begin());
+        if (pose.offset[i].SqrLength() == 0) continue;
+        // Back to the rest pose the animator posed it from.
+        t->SetLocalPosition(t->LocalPosition() - pose.offset[i]);
+        t->SetLocalRotation(t->LocalRotation() * eng::Quat::Euler(pose.euler[i]).Inverse());
+    }
+}
+
+bool CharAnimController::CarriesModel(const eng::Rigidbody& r) const {
+    for (const eng::Transform* t = &GetTransform(); t; t = t->Parent())
+        if (t == &r.GetTransform()) return true;
+    return false;
+}
+
+void CharAnimController::PivotAtMiddle(eng::Rigidbody& r) {
+    eng::Transform& body = r.GetTransform();
+    std::vector<eng::Collider*> colliders;
+    r.GetObject()->GetComponentsInChildren(colliders, false);
+    eng::Vec3 sum;
+    float volume = 0;
+    for (eng::Collider* c : colliders) {
+        if (c->isTrigger || c->IsController() || !c->IsActiveAndEnabled()) continue;
+        if (c->GetObject()->GetComponentInParent<eng::Rigidbody>() != &r) continue;
+        eng::detail::WorldShape shape;
+        c->BuildShape(shape);
+        float v = std::max(c->Volume(), 1e-6f);
+        sum += shape.pos * v;
+        volume += v;
+    }
+    if (volume <= 0) return;
+    eng::Vec3 middle = sum * (1 / volume);
+    std::vector<std::pair<eng::Transform*, eng::Vec3>> children;
+    for (eng::Transform* child : body.Children()) children.emplace_back(child, child->Position());
+    eng::Vec3 feet = body.Position();
+    body.SetPosition(middle);
+    for (auto& [child, at] : children) child->SetPosition(at);
+    feetOffset = body.InverseTransformPoint(feet);
+    pivoted = &r;
+    // The body's inertia was worked out about the feet: the world works it out again.
+    eng::Physics().MarkDirty();
+}
+
+void CharAnimController::PivotAtFeet(eng::Rigidbody& r) {
+    eng::Transform& body = r.GetTransform();
+    std::vector<std::pair<eng::Transform*, eng::Vec3>> children;
+    for (eng::Transform* child : body.Children()) children.emplace_back(child, child->Position());
+    body.SetPosition(body.TransformPoint(feetOffset));
+    for (auto& [child, at] : children) child->SetPosition(at);
+    pivoted.Reset();
+    eng::Physics().MarkDirty();
 }
 
 void CharAnimController::SetRagdollActive(bool active) {
@@ -94,6 +175,8 @@ void CharAnimController::SetRagdollActive(bool active) {
         if (!r) continue;
         r->SetAngularVelocity({});
         r->SetVelocity({});
+        if (active && r->isKinematic && pivoted.Get() != r.Get() && CarriesModel(*r)) PivotAtMiddle(*r);
+        if (!active && pivoted.Get() == r.Get()) PivotAtFeet(*r);
         if (!active && !r->isKinematic) {
             // A body that tumbled gets back on its feet, facing where it lay.
             eng::Transform& t = r->GetTransform();

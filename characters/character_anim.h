@@ -48,10 +48,22 @@ public:
     void PlayAnim(CharacterAnimationState state, float speed = 1, float normalizedTime = 0, int layer = 0);
     void TriggerAnim(const std::string& trigger, float speed = 1);
     void ResetCurrentTrigger();
+    // Switching the ragdoll on leaves the model limp in the death pose.
     void DisableAnimator(bool enableRagdoll);
     void SetRagdollActive(bool active);
     // One row per family, labelled "State <name>"; with `refresh`, collects the ragdoll parts.
     void Validate();
+
+private:
+    void GoLimp(eng::Animator& a);
+    // A body that carries the whole model (the character's one-body ragdoll) has its origin at the
+    // feet, and a body turns about its origin: standing on its round bottom it would rock back up
+    // like a tumbler. While it tumbles its origin sits at the middle of its colliders instead.
+    bool CarriesModel(const eng::Rigidbody& r) const;
+    void PivotAtMiddle(eng::Rigidbody& r);
+    void PivotAtFeet(eng::Rigidbody& r);
+    eng::Ref<eng::Rigidbody> pivoted;
+    eng::Vec3 feetOffset;  // where the feet are in the pivoted body's own frame
 };
 
 // On an animated part of the model: the clips' numbered events arrive here and go to the callback.

@@ -270,17 +270,19 @@ eng::Co HyperCharacter::CoTossPush(Vec3 force) {
     co_await eng::Wait(0.02f);
     if (!RigidRagdoll) co_return;
     // The ragdoll is one body: a blow lands on the upper body so it spins as it flies, and with no
-    // blow at all it tips over to a random side, as a body whose legs give way.
+    // blow at all the legs give way and it goes down backwards where it stood, give or take 30
+    // degrees, to lie on its back as the death pose does (arms spread on the floor).
     eng::Transform& body = RigidRagdoll->GetTransform();
-    Vec3 upper = HitPoint ? HitPoint->GetTransform().Position() : body.Position() + body.Up() * 1.2f;
     if (force.SqrLength() > 0) {
+        // Without a hit point: a little above the middle, about which the tumbling body turns.
+        Vec3 upper = HitPoint ? HitPoint->GetTransform().Position() : body.Position() + body.Up() * 0.3f;
         RigidRagdoll->SetAngularVelocity({});
         RigidRagdoll->SetVelocity({});
         RigidRagdoll->AddForceAtPosition(force, upper, eng::ForceMode::Impulse);
     } else {
-        float side = eng::Rng().Range(0.0f, 2 * eng::kPi);
-        Vec3 tip = Vec3{std::sin(side), 0, std::cos(side)} * (RigidRagdoll->mass * 1.5f);
-        RigidRagdoll->AddForceAtPosition(tip, upper, eng::ForceMode::Impulse);
+        Vec3 right = body.Right();
+        float heading = std::atan2(right.x, right.z) + eng::Rng().Range(-30.0f, 30.0f) * eng::kDeg2Rad;
+        RigidRagdoll->AddTorque(Vec3{std::sin(heading), 0, std::cos(heading)} * -3.0f, eng::ForceMode::VelocityChange);
     }
 }
 

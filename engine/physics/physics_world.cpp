@@ -385,7 +385,13 @@ void PhysicsWorld::FindPairs() {
         auto resting = [](Rigidbody* r) { return !r || r->isKinematic || r->sleeping_; };
         auto awake = [](Rigidbody* r) { return r && !r->isKinematic && !r->sleeping_; };
         if (resting(ra) && resting(rb) && !(ra && ra->isKinematic) && !(rb && rb->isKinematic)) {
-            if (prev) manifolds_.push_back(*prev);  // asleep: the contact holds as it was
+            if (prev) {
+                manifolds_.push_back(*prev);  // asleep: the contact holds as it was
+                // A body that left the world since renumbered the others: the held contact must not
+                // end up holding whichever body took its slots.
+                manifolds_.back().ia = ra ? ra->index_ + 1 : 0;
+                manifolds_.back().ib = rb ? rb->index_ + 1 : 0;
+            }
             continue;
         }
         Manifold m;

@@ -42,6 +42,7 @@ void HyperCharacter::Serialize(eng::Archive& a) {
     a("txtNumber", txtNumber);
     a("playerNumber", playerNumber);
     a("indicator", indicator);
+    a("groundMark", groundMark);
     a("mapIndicator", mapIndicator);
     a("osiTemplate", osiTemplate);
     a("OnlyMoveForward", OnlyMoveForward);

@@ -56,6 +56,8 @@ public:
     int playerNumber = 123;
     int ID = 0;
     eng::Ref<eng::Object> indicator;
+    // A mark on the ground at the feet (the player's ring): hidden while the body lies dead.
+    eng::Ref<eng::Object> groundMark;
     eng::Ref<eng::Image> mapIndicator;
     eng::Ref<eng::Object> osiTemplate;  // an OffscreenArrow template
     eng::Ref<eng::OffscreenArrow> osi;

@@ -293,6 +293,7 @@ void HyperCharacter::Die() {
     if (CharAnimController* front = Anim(); front && !front->CurrentTrigger.empty()) front->ResetCurrentTrigger();
     CurrentState = CharacterState::Die;
     CurrentVelocity = {};
+    if (groundMark) groundMark->SetActive(false);
     Toss({}, false, false);
     if (!sfxDie.empty()) PlaySfx(sfxDie[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(sfxDie.size())))].Get());
     if (auto onDeath = std::move(OnDeath)) {
@@ -305,6 +306,7 @@ void HyperCharacter::Die() {
 
 void HyperCharacter::Revive() {
     if (eng::CharacterController* mover = Controller()) mover->SetEnabled(true);
+    if (groundMark) groundMark->SetActive(true);
     isTossed = false;
 }
 

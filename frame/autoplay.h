@@ -48,12 +48,21 @@ private:
 };
 
 // The bot's judgement: its random source, its skill and its reaction times.
+//
+// The skill is about the share of early levels it wins, in every kind: each level, a tactic asks
+// once whether the bot keeps its mind on it (`Attentive`, the chance of the skill). An attentive
+// level is played as well as the bot can play it; an absent-minded one with a person's lapses (a
+// stop that comes too late, a lost rhythm), which mostly lose it. Drawn per level rather than per
+// danger, one lapse costs one level: a run of dangers does not multiply the misses.
 struct BotMind {
     eng::Random rng;
-    float skill = 1;
+    float skill = 1;  // 0..1
     float Reaction() { return rng.Range(0.2f, 0.35f); }
-    // Whether it notices a danger in time (always at skill 1).
-    bool ReactsInTime() { return skill >= 1 || rng.Value() < skill; }
+    // Once per level: whether it plays this one attentively (always at skill 1, never at 0).
+    bool Attentive() { return skill >= 1 || rng.Value() < skill; }
+    // A moment of doubt before acting on good news, longer the lower the skill: none at skill 1,
+    // up to `most` seconds at 0.
+    float Hesitation(float most) { return skill >= 1 ? 0 : rng.Range(0.0f, most) * (1 - skill); }
 };
 
 // How the bot plays one kind of mini-game, stepped once per frame while the level is live (and

@@ -214,7 +214,7 @@ const char* UsageText() {
            "  --screenshot FILE  write a PNG of the last frame before exiting\n"
            "  --bot              the auto-player plays, printing one JSON line per level result\n"
            "  --levels N         bot: exit after N level results (N of 1 or more)\n"
-           "  --bot-skill S      bot: 0..1, how reliably it reacts in time (default 1)\n"
+           "  --bot-skill S      bot: 0..1, about the share of early levels it wins (default 1)\n"
            "  --level N          start at level N (1 or more); the save carries on from there\n"
            "  --describe FILE    write what the screen shows (names, texts, places) as JSON at exit\n"
            "  --help             this text\n";

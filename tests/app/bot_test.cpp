@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -215,20 +216,17 @@ TEST_F(BotCli, BadBotOptionsAreRefused) {
 
 // Red light cycles as the doll plays them: its back turned, a half-turn to watch (the light turning
 // red at the start of the turn, or only once it faces the field), the watch, and the turn back on
-// green. Per red light: how long the finger stayed down after the warning, and whether it ran
-// again in time once the light was green.
+// green. Per red light of one level: how long the finger stayed down after the warning, and
+// whether it ran again in time once the light was green.
 struct ReflexRun {
     int inTime = 0, late = 0;    // stops before the doll faced the field / after
-    bool heldDuringWatch = false, liftedOnGreen = false;
+    bool heldDuringWatch = false, liftedOnGreen = false, attentive = false;
     std::vector<float> resumeDelays;  // green light to finger down again
 };
 
-ReflexRun PlayRedLights(float skill, bool redAtTurnStart, int cycles) {
+ReflexRun PlayRedLights(BotMind& mind, bool redAtTurnStart, int cycles) {
     // The shortest turn the doll makes, so "in time" holds for every turn.
-    const float dt = 1.0f / 60.0f, turn = 0.6f, watch = 2.0f, green = 3.0f;
-    BotMind mind;
-    mind.rng.Seed(17);
-    mind.skill = skill;
+    const float dt = 1.0f / 60.0f, turn = 0.5f, watch = 2.0f, green = 3.0f;
     RedLightReflex reflex;
     ReflexRun out;
     float since = 0;  // seconds since the phase of interest began
@@ -257,13 +255,22 @@ ReflexRun PlayRedLights(float skill, bool redAtTurnStart, int cycles) {
         phase(green, false, false, resume);
         out.resumeDelays.push_back(resumedAt);
     }
+    out.attentive = reflex.Attentive();
     return out;
+}
+
+BotMind MindOf(float skill, uint64_t seed) {
+    BotMind mind;
+    mind.rng.Seed(seed);
+    mind.skill = skill;
+    return mind;
 }
 
 TEST(BotRedLight, StopsBeforeTheDollWatchesAndRunsAgainOnGreen) {
     for (bool redAtTurnStart : {true, false}) {
         SCOPED_TRACE(redAtTurnStart ? "red as the turn starts" : "red once the doll faces the field");
-        ReflexRun skilled = PlayRedLights(1, redAtTurnStart, 30);
+        BotMind skilledMind = MindOf(1, 17);
+        ReflexRun skilled = PlayRedLights(skilledMind, redAtTurnStart, 30);
         EXPECT_EQ(skilled.inTime, 30);
         EXPECT_FALSE(skilled.heldDuringWatch);
         EXPECT_FALSE(skilled.liftedOnGreen) << "the turn back is no danger";
@@ -272,14 +279,38 @@ TEST(BotRedLight, StopsBeforeTheDollWatchesAndRunsAgainOnGreen) {
             EXPECT_LE(d, 0.35f + 1.0f / 30);
         }
 
-        ReflexRun clumsy = PlayRedLights(0, redAtTurnStart, 30);
-        EXPECT_EQ(clumsy.inTime, 0);
-        EXPECT_TRUE(clumsy.heldDuringWatch);
-
-        ReflexRun average = PlayRedLights(0.5f, redAtTurnStart, 30);
-        EXPECT_GT(average.inTime, 5);
-        EXPECT_GT(average.late, 5);
+        // Absent-minded, it is late for most red lights of the level but not for every one, and
+        // it doubts a while before running on.
+        BotMind absentMind = MindOf(0, 17);
+        ReflexRun absent = PlayRedLights(absentMind, redAtTurnStart, 30);
+        EXPECT_FALSE(absent.attentive);
+        EXPECT_TRUE(absent.heldDuringWatch);
+        EXPECT_GT(absent.late, 12);
+        EXPECT_GT(absent.inTime, 3);
+        float slowest = 0;
+        for (float d : absent.resumeDelays) {
+            EXPECT_GE(d, 0.2f);
+            slowest = std::max(slowest, d);
+        }
+        EXPECT_GT(slowest, 0.35f + 0.2f);
+        EXPECT_LE(slowest, 0.35f + 0.6f + 1.0f / 30);
     }
+}
+
+// Attention is drawn once a level, with the chance of the skill: an attentive level has no late
+// stop at all, so a lapse never runs on into the next level.
+TEST(BotRedLight, TheSkillIsTheChanceThatALevelIsPlayedAttentively) {
+    BotMind mind = MindOf(0.5f, 23);
+    int attentive = 0;
+    const int levels = 60;
+    for (int level = 0; level < levels; ++level) {
+        ReflexRun run = PlayRedLights(mind, true, 6);
+        if (!run.attentive) continue;
+        ++attentive;
+        EXPECT_EQ(run.late, 0) << "level " << level;
+    }
+    EXPECT_GT(attentive, levels * 3 / 10);
+    EXPECT_LT(attentive, levels * 7 / 10);
 }
 
 // The shell's screens without a mini-game: a stand-in referee ends each level the bot started, and

@@ -11,6 +11,7 @@
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
 #include "shell/level_controller.h"
+#include "shell/bot.h"
 #include "shell/reward_room.h"
 #include "store/kv_store.h"
 #include "time/clock.h"
@@ -463,7 +464,9 @@ TEST_F(RedLightGame, APlayerHiddenAtTimeOutLosesAtOnceAndCannotWalkOnToTheGoal) 
     Until([] { return false; }, 0.5f);
     Lift();
     EXPECT_LT(t.Position().z, 19.0f);
-    t.SetPosition({0, 0, 63.5f});  // even dropped into the finish
+    eng::Transform* goal = level->GetTransform().Find("GameField/Goal");
+    ASSERT_TRUE(goal);
+    t.SetPosition({0, 0, goal->Position().z});  // even dropped into the finish
     Until([] { return false; }, 0.5f);
     EXPECT_NE(player->CurrentState, CharacterState::Win);
     ASSERT_TRUE(Until([&] { return Stage()->deathGround->GetObject()->ActiveSelf(); }, 6));
@@ -482,6 +485,86 @@ TEST_F(RedLightGame, ASeenPlayerAtTimeOutIsShotAndLosesWithoutAnOffer) {
     ASSERT_TRUE(Until([&] { return Stage()->IsOver; }, 3));
     EXPECT_FALSE(level->redLight->canvasRevive->interactable);
     EXPECT_EQ(eng::GameClock().TimeScale(), 1);
+}
+
+// A shot can miss (a bullet slipping through a body between two steps); out of time nothing
+// makes the miss good, and the level must still end.
+TEST_F(RedLightGame, AShotThatMissesAtTimeOutStillEndsTheLevelLost) {
+    StartPlaying();
+    RedLightGreenLight* level = Level();
+    HyperCharacter* player = level->playerCharacter.Get();
+    level->doll->bullet = {};  // she fires nothing
+    level->redLight->time = 0;
+    ASSERT_TRUE(Until([&] { return level->IsTimeOut; }, 1.5f));
+    EXPECT_FALSE(Stage()->IsOver);
+    ASSERT_TRUE(Until([&] { return Stage()->IsOver; }, 5));
+    EXPECT_EQ(player->CurrentState, CharacterState::Stunned);
+    ASSERT_TRUE(Until([&] { return Stage()->deathGround->GetObject()->ActiveSelf(); }, 6));
+}
+
+// ---- the auto-player on the booted game
+
+class RedLightBot : public GameFixture {
+protected:
+    // The saved record of a player whose next level is `level`, in season `season`.
+    void SaveAt(int level, int season) {
+        eng::KeyValueStore store;
+        ASSERT_TRUE(store.Open(dataDir));
+        GameData data;
+        data.LevelIndex = level;
+        data.LevelCycleCount = season;
+        store.SetInt("Data163920210421", 0);
+        store.SetString("com.zo." ".gamedata", data.ToJson());
+        ASSERT_TRUE(store.Flush());
+    }
+    // Boots at `level` and lets the bot play until its first result.
+    BotResult PlayOnce(int level, int season, float skill, uint64_t seed) {
+        SaveAt(level, season);
+        Launch(seed);
+        BotSettings settings;
+        settings.seed = seed;
+        settings.skill = skill;
+        settings.shopChance = 0;
+        Bot bot(settings);
+        std::vector<BotTouch> touches;
+        BotResult result;
+        for (int frame = 0; frame < 20000; ++frame) {
+            for (const BotTouch& t : touches) eng::Ui().Pointer(t.phase, t.pixel, t.finger);
+            touches.clear();
+            eng::GameWorld().Frame(1.0f / 60.0f);
+            GlobalController::ScreenPixels = {540, 960};
+            eng::Ui().Layout(540, 960);
+            bot.Step(1.0f / 60.0f, touches);
+            EXPECT_EQ(bot.Stuck(), "");
+            if (bot.TakeResult(result)) break;
+        }
+        Shutdown();
+        (void)std::system(("rm -rf '" + dataDir + "'").c_str());
+        dataDir = MakeTempDir();
+        return result;
+    }
+};
+
+// The clock bottoms out at 30 s from the fourth or fifth season on; a good player still makes the
+// line in time on every template, crates, crowd and fallen contestants in the way and all.
+TEST_F(RedLightBot, ASkilledBotWinsEveryTemplateAtEverySeason) {
+    int wins = 0, games = 0;
+    for (int level : {1, 2, 3}) {
+        for (int season : {0, 5, 10, 20}) {
+            for (uint64_t seed : {3u, 8u}) {
+                SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", seed " << seed);
+                BotResult r = PlayOnce(level, season, 1, seed);
+                ASSERT_EQ(r.game, "RedLight");
+                EXPECT_EQ(r.level, level);
+                // The template that opens a season plays in the next one.
+                EXPECT_GE(r.season, season);
+                EXPECT_LE(r.season, season + 1);
+                wins += r.win;
+                ++games;
+            }
+        }
+    }
+    EXPECT_GE(wins, games - 1);
 }
 
 }  // namespace

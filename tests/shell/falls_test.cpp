@@ -145,10 +145,13 @@ TEST_F(Falls, EveryKillLeavesTheRealTemplatesLyingOnTheFloorInTheDeathPose) {
 TEST_F(Falls, ARevivedPlayerStandsUpOnItsFeetAndRunsAgain) {
     HyperCharacter* c = Running("Characters/Player", {0, 0, 0});
     ASSERT_NE(c, nullptr);
+    // The ring the levels put at the player's feet would stand on edge beside the body.
+    c->groundMark = eng::GameWorld().CreateObject("Ring", &c->GetTransform());
     float standing = c->GetTransform().Position().y;
     Shoot(*c);
     Frames(180);
     ASSERT_GT(TiltDegrees(*c), 75.0f);
+    EXPECT_FALSE(c->groundMark->ActiveSelf()) << "no ring beside the dead";
     Vec3 lying = c->GetTransform().Position();
 
     // As red light revives its player.
@@ -157,6 +160,7 @@ TEST_F(Falls, ARevivedPlayerStandsUpOnItsFeetAndRunsAgain) {
     c->CurrentVelocity = {};
     c->PlayAnimState(CharacterAnimationState::Idle);
     Frames(30);
+    EXPECT_TRUE(c->groundMark->ActiveSelf());
     EXPECT_LT(TiltDegrees(*c), 1.0f);
     EXPECT_TRUE(c->RigidRagdoll->isKinematic);
     EXPECT_NEAR(c->GetTransform().Position().y, standing, 0.02f);  // on its feet as before

@@ -32,7 +32,8 @@ def team(side, n, t, front, spacing, prefix):
         if side == 0 and k == PLAYER_AT:
             # A ring at the feet tells the player apart from the team in the same tracksuit.
             nodes.append({"prefab": "Characters/Player", "name": "Player", "id": ident, "position": [x, t, z], "euler": euler,
-                          "children": [box("Ring", (0, 0.02, 0), (1.0, 0.01, 1.0), "Yellow", mesh="Cylinder")]})
+                          "overrides": [{"component": "HyperCharacter", "fields": {"groundMark": "#playerRing"}}],
+                          "children": [box("Ring", (0, 0.02, 0), (1.0, 0.01, 1.0), "Yellow", mesh="Cylinder", id_="playerRing")]})
         else:
             nodes.append({"prefab": "Characters/Contestant", "name": "%s%d" % ("Ally" if side == 0 else "Enemy", k),
                           "id": ident, "position": [x, t, z], "euler": euler})

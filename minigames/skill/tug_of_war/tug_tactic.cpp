@@ -69,7 +69,7 @@ bool TugRhythm::Step(bool pointerInGreen, BotMind& mind, float dt) {
     t_ += dt;
     if (!decided_) {
         decided_ = true;
-        inRhythm_ = mind.ReactsInTime();
+        inRhythm_ = mind.Attentive();
     }
     if (pointerInGreen && t_ >= nextLook_ && pending_ < kMaxPending) {
         float delay = mind.Reaction();

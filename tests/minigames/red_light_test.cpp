@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/shell/character_scene.h"
+#include "tests/shell/bot_fixture.h"
 #include "tests/shell/game_fixture.h"
 #include "minigames/course/red_light/red_light.h"
 #include "frame/constants.h"
@@ -504,46 +505,7 @@ TEST_F(RedLightGame, AShotThatMissesAtTimeOutStillEndsTheLevelLost) {
 
 // ---- the auto-player on the booted game
 
-class RedLightBot : public GameFixture {
-protected:
-    // The saved record of a player whose next level is `level`, in season `season`.
-    void SaveAt(int level, int season) {
-        eng::KeyValueStore store;
-        ASSERT_TRUE(store.Open(dataDir));
-        GameData data;
-        data.LevelIndex = level;
-        data.LevelCycleCount = season;
-        store.SetInt("Data163920210421", 0);
-        store.SetString("com.zo." ".gamedata", data.ToJson());
-        ASSERT_TRUE(store.Flush());
-    }
-    // Boots at `level` and lets the bot play until its first result.
-    BotResult PlayOnce(int level, int season, float skill, uint64_t seed) {
-        SaveAt(level, season);
-        Launch(seed);
-        BotSettings settings;
-        settings.seed = seed;
-        settings.skill = skill;
-        settings.shopChance = 0;
-        Bot bot(settings);
-        std::vector<BotTouch> touches;
-        BotResult result;
-        for (int frame = 0; frame < 20000; ++frame) {
-            for (const BotTouch& t : touches) eng::Ui().Pointer(t.phase, t.pixel, t.finger);
-            touches.clear();
-            eng::GameWorld().Frame(1.0f / 60.0f);
-            GlobalController::ScreenPixels = {540, 960};
-            eng::Ui().Layout(540, 960);
-            bot.Step(1.0f / 60.0f, touches);
-            EXPECT_EQ(bot.Stuck(), "");
-            if (bot.TakeResult(result)) break;
-        }
-        Shutdown();
-        (void)std::system(("rm -rf '" + dataDir + "'").c_str());
-        dataDir = MakeTempDir();
-        return result;
-    }
-};
+using RedLightBot = BotFixture;
 
 // The clock bottoms out at 30 s from the fourth or fifth season on; a good player still makes the
 // line in time on every template, crates, crowd and fallen contestants in the way and all.

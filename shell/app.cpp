@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,38 +60,18 @@ std::unique_ptr<Run> gRun;
 // The highest level --level takes; far beyond what anyone plays, and clear of int overflow.
 constexpr long long kLastLevel = 1000000;
 
-// The Game scene's StageController.levelLimit: after that many levels the templates repeat.
-int LevelLimit() {
-    eng::Json scene;
-    std::string error;
-    std::string file = eng::Content::Root() + "/scenes/" + GlobalController::StartSceneName + ".json";
-    if (!eng::Content::ReadJson(file, scene, error)) return 1;
-    // The list under `key` of `node`, or an empty one when the node has none.
-    static const eng::Json none = eng::Json::array();
-    auto list = [](const eng::Json& node, const char* key) -> const eng::Json& {
-        if (!node.is_object()) return none;
-        auto it = node.find(key);
-        return it != node.end() && it->is_array() ? *it : none;
-    };
-    std::function<int(const eng::Json&)> find = [&](const eng::Json& node) {
-        for (const eng::Json& c : list(node, "components")) {
-            if (!c.is_object() || c.value("type", std::string()) != StageController::kTypeName) continue;
-            auto limit = c.find("levelLimit");
-            return limit != c.end() && limit->is_number_integer() ? limit->get<int>() : 1;
-        }
-        for (const eng::Json& child : list(node, "children"))
-            if (int limit = find(child)) return limit;
-        return 0;
-    };
-    for (const eng::Json& root : list(scene, "objects"))
-        if (int limit = find(root)) return limit;
-    return 1;
+// The templates there are, Level_1 up: the stage's levelLimit, since the content build writes
+// one from the other; after that many levels they repeat.
+int TemplateCount() {
+    int n = 0;
+    while (eng::FileIO::FileExists(eng::Content::Root() + "/StageLevel/" + LevelController::levelPrefix + std::to_string(n + 1) + ".json")) ++n;
+    return n;
 }
 
 // The seasons a player has been through on reaching `level` from the first: one for each level
 // before it whose template opens a new season.
 int SeasonsBefore(int level) {
-    int limit = std::max(1, LevelLimit());
+    int limit = std::max(1, TemplateCount());
     std::vector<int> opens(static_cast<size_t>(limit) + 1, 0);  // opens[n]: new seasons in levels 1..n
     for (int n = 1; n <= limit && n < level; ++n) {
         const eng::Prefab* t = eng::Content::LoadPrefab(eng::GameWorld(), std::string("StageLevel/") +

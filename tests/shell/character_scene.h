@@ -3,8 +3,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "anim/animator.h"
+#include "audio/clip_library.h"
 #include "characters/hyper_character.h"
+#include "characters/register_characters.h"
 #include "content/character_model.h"
+#include "content/sounds.h"
+#include "core/content.h"
 #include "core/random.h"
 #include "core/world.h"
 #include "nav/nav_components.h"
@@ -49,6 +57,19 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
     }
+    // The game's sounds and character components, and its content folder, so the real character
+    // templates load.
+    void UseGameContent() {
+        BuildGameSounds(gameClips);
+        std::vector<std::string> names;
+        gameClips.Names(names);
+        for (auto& n : names) eng::AssetTable<eng::AudioClip>::Add(n, gameClips.Find(n));
+        eng::RegisterPhysicsComponents();
+        eng::RegisterAnimComponents();
+        RegisterCharacterModelComponents();
+        RegisterCharacterComponents();
+        eng::Content::SetRoot(RECESS_CONTENT_DIR);
+    }
     template <class T = HyperCharacter>
     T* Runner(eng::Vec3 at, MoveMode mode, CharacterType type = CharacterType::AI) {
         eng::Object* o = world.CreateObject("Runner");
@@ -82,6 +103,7 @@ protected:
         return c;
     }
     eng::World world;
+    eng::ClipLibrary gameClips;  // the sounds UseGameContent builds, alive as long as the scene
 };
 
 

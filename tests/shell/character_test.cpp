@@ -269,16 +269,7 @@ TEST_F(CharacterScene, SetUpShowsTheSavedLookForThePlayerAndTheNumberForEveryone
 
 TEST_F(CharacterScene, TemplatesPlaceARegisteredCharacterWithABodyTaggedPlayer) {
     Constants::DefineLayers();
-    eng::ClipLibrary clips;
-    BuildGameSounds(clips);
-    std::vector<std::string> names;
-    clips.Names(names);
-    for (auto& n : names) eng::AssetTable<eng::AudioClip>::Add(n, clips.Find(n));
-    eng::RegisterPhysicsComponents();
-    eng::RegisterAnimComponents();
-    RegisterCharacterModelComponents();
-    RegisterCharacterComponents();
-    eng::Content::SetRoot(RECESS_CONTENT_DIR);
+    UseGameContent();
     for (const char* path : {"Characters/Contestant", "Characters/Player"}) {
         const eng::Prefab* p = eng::Content::LoadPrefab(world, path);
         ASSERT_NE(p, nullptr) << path;

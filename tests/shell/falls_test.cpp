@@ -29,15 +29,7 @@ protected:
     void SetUp() override {
         CharacterScene::SetUp();
         Constants::DefineLayers();
-        BuildGameSounds(clips);
-        std::vector<std::string> names;
-        clips.Names(names);
-        for (auto& n : names) eng::AssetTable<eng::AudioClip>::Add(n, clips.Find(n));
-        eng::RegisterPhysicsComponents();
-        eng::RegisterAnimComponents();
-        RegisterCharacterModelComponents();
-        RegisterCharacterComponents();
-        eng::Content::SetRoot(RECESS_CONTENT_DIR);
+        UseGameContent();
         if (eng::Object* floor = world.Find("Floor")) floor->tag = Constants::Tag::Ground;
     }
     void TearDown() override {
@@ -86,7 +78,6 @@ protected:
         body->BuildShape(shape);
         return shape.min.y;
     }
-    eng::ClipLibrary clips;
 };
 
 TEST_F(Falls, EveryKillLeavesTheRealTemplatesLyingOnTheFloorInTheDeathPose) {

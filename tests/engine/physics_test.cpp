@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -181,6 +182,40 @@ TEST_F(PhysicsScene, MarbleRollsAndStops) {
     Run(1);
     EXPECT_LT(marble->Velocity().Length(), 0.02f);
     EXPECT_LT(std::fabs(marble->GetTransform().Position().z), 0.01f);
+}
+
+// A pair bounces with the larger of its two bouncinesses, whichever body carries it: a ball of 0.8
+// dropped 2 m rebounds 0.8^2 of the drop, on a floor of 0 as on a floor of 0.8 under a dead ball.
+TEST_F(PhysicsScene, DroppedBallReboundsWithTheLargerBounciness) {
+    struct Case {
+        const char* what;
+        float ball, floor;
+        float rebound;  // share of the drop height
+    } cases[] = {
+        {"lively ball, dead floor", 0.8f, 0.0f, 0.64f},
+        {"dead ball, lively floor", 0.0f, 0.8f, 0.64f},
+        {"both lively", 0.8f, 0.8f, 0.64f},
+        {"lively ball, half floor", 0.8f, 0.5f, 0.64f},
+        {"both dead", 0.0f, 0.0f, 0.0f},
+    };
+    constexpr float kRadius = 0.2f, kDrop = 2.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Physics().Clear();
+        world.Clear();
+        Floor()->material.bounciness = c.floor;
+        Rigidbody* ball = Ball("Ball", {0, kRadius + kDrop, 0}, kRadius);
+        ball->GetObject()->GetComponent<SphereCollider>()->material.bounciness = c.ball;
+        // Down to the floor, then the highest point it reaches in the next second and a half.
+        float landed = RunUntil(3, [&] { return ball->GetTransform().Position().y < kRadius + 0.05f; });
+        ASSERT_LT(landed, 3.0f) << "never reached the floor";
+        float top = 0;
+        RunUntil(1.5f, [&] {
+            top = std::max(top, ball->GetTransform().Position().y);
+            return false;
+        });
+        EXPECT_NEAR((top - kRadius) / kDrop, c.rebound, 0.06f);
+    }
 }
 
 // Banknotes thrown out in a heap: every one sleeps, none sinks, and the same throw lands the same way.

@@ -2,6 +2,9 @@
 // world, and whole levels in the booted game driven by touches on the level's own pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/shell/character_scene.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/game_fixture.h"
@@ -192,6 +195,59 @@ TEST_F(RedLightScene, APlayerBehindAnObstacleWalksThroughRedLightUnseen) {
     EXPECT_GT(p->GetTransform().Position().x, -1.0f);
     EXPECT_EQ(FlyingBullets(), 0);
     EXPECT_TRUE(doll->CanSeeTarget({-7, 1.2f, -3}));  // the same doll sees past the crate's end
+}
+
+// The level with its red light in reach, to draw the lot without waiting out green spells.
+class LotLevel : public RedLightGreenLight {
+public:
+    using LightCycleLevel::RedLight;
+};
+
+// At every red light each contestant still in play is picked by lot, 19 times in 100, and once
+// she has turned about the doll fires at exactly those; the rest only stop.
+TEST_F(RedLightScene, EveryRedLightShootsAboutOneContestantInFiveByLot) {
+    auto* lot = world.CreateObject("LotLevel")->AddComponent<LotLevel>();
+    std::vector<HyperCharacter*> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(Runner({-9.5f + (i % 20), 0, -6.0f + 3 * (i / 20)}, MoveMode::CharacterMover));
+    HyperCharacter* winner = Runner({-4, 0, 6}, MoveMode::CharacterMover);
+    HyperCharacter* fallen = Runner({4, 0, 6}, MoveMode::CharacterMover);
+    winner->CurrentState = CharacterState::Win;
+    fallen->CurrentState = CharacterState::Die;
+    for (HyperCharacter* c : crowd) lot->listAICharacters.emplace_back(c);
+    lot->listAICharacters.emplace_back(winner);
+    lot->listAICharacters.emplace_back(fallen);
+    lot->IsLevelReady = true;
+    Frames(1);
+
+    // Without a doll a red light stops at the lot, so the same crowd draws it over and over.
+    constexpr int kRedLights = 200;
+    int picked = 0;
+    std::vector<int> timesPicked(crowd.size());
+    for (int i = 0; i < kRedLights; ++i) {
+        lot->RedLight();
+        for (auto& c : lot->listPlayersExecuted) {
+            ASSERT_TRUE(c.Get() != winner && c.Get() != fallen) << "the lot took someone out of play";
+            ++timesPicked[static_cast<size_t>(std::find(crowd.begin(), crowd.end(), c.Get()) - crowd.begin())];
+            ++picked;
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(picked) / (kRedLights * crowd.size()), 0.19, 0.02);
+    for (int n : timesPicked) EXPECT_GT(n, 0) << "someone the lot never takes";
+
+    // With her: the lot of this red light is fired at when she has turned about, nobody else.
+    lot->doll = doll;
+    doll->level = lot;
+    lot->RedLight();
+    std::vector<HyperCharacter*> marked;
+    for (auto& c : lot->listPlayersExecuted) marked.push_back(c.Get());
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(FlyingBullets(), 0) << "fired before she turned";
+    Seconds(0.4f);
+    EXPECT_EQ(FlyingBullets(), static_cast<int>(marked.size()));
+    for (HyperCharacter* c : crowd) {
+        bool isMarked = std::find(marked.begin(), marked.end(), c) != marked.end();
+        EXPECT_EQ(c->CurrentState == CharacterState::Stunned, isMarked);
+    }
 }
 
 TEST_F(RedLightScene, ContestantsOverTheFinishAreNeverShotEvenAtTimeOut) {

@@ -1,12 +1,17 @@
 // Draws each screen of the game offscreen with the real renderer, keeps the pictures in
 // build/screens/ and checks what a player would see first: something drawn, the level numbers
-// where the layout puts them, the home screen's parts apart from each other, and the 3D models
-// that stand over the interface inside their slots on every phone from 3:4 to 9:21.
+// where the layout puts them, the home screen's parts apart from each other, the 3D models that
+// stand over the interface inside their slots on every phone from 3:4 to 9:21, and what each
+// result screen reads, as the screen description gives it to tools and the page's scripts.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "../shell/game_fixture.h"
 #include "frame/camera_controller.h"
@@ -28,6 +33,7 @@
 #include "minigames/skill/tug_of_war/ui_tug_of_war.h"
 #include "store/kv_store.h"
 #include "ui/rect_transform.h"
+#include "ui/screen_description.h"
 #include "ui/ui_system.h"
 
 namespace game::testing {
@@ -142,6 +148,48 @@ protected:
         EXPECT_NEAR(model.yMax(), slot.yMax(), 0.06f * slot.height) << where;
         EXPECT_GT(std::max(model.width / slot.width, model.height / slot.height), 0.8f) << where;
     }
+    // What the last layout shows, read back from the screen description `--describe` writes.
+    struct Shown {
+        std::string name, text;
+        bool button = false;
+        eng::Rect rect;
+        float alpha = 1;
+    };
+    std::vector<Shown> Describe() const {
+        auto d = nlohmann::json::parse(eng::DescribeScreen(eng::Ui(), {0, double(screen.w), double(screen.h), 1}));
+        std::vector<Shown> out;
+        for (const auto& e : d["elements"]) {
+            float w = e["w"], h = e["h"];
+            out.push_back({e["name"], e["text"], e["button"], {float(e["x"]) - w / 2, float(e["y"]) - h / 2, w, h}, e["alpha"]});
+        }
+        return out;
+    }
+    // The element that plainly reads `text`, or null.
+    static const Shown* Reading(const std::vector<Shown>& shown, const std::string& text) {
+        for (const Shown& e : shown)
+            if (e.text == text && e.alpha > 0.5f) return &e;
+        return nullptr;
+    }
+    // `text` reads on a button that a tap presses now.
+    static bool OnButton(const std::vector<Shown>& shown, const std::string& text) {
+        const Shown* label = Reading(shown, text);
+        if (!label) return false;
+        eng::Vec2 c = label->rect.Center();
+        for (const Shown& e : shown)
+            if (e.button && c.x >= e.rect.x && c.x <= e.rect.xMax() && c.y >= e.rect.y && c.y <= e.rect.yMax()) return true;
+        return false;
+    }
+    static const Shown* Named(const std::vector<Shown>& shown, const std::string& name) {
+        for (const Shown& e : shown)
+            if (e.name == name) return &e;
+        return nullptr;
+    }
+    static std::string Texts(const std::vector<Shown>& shown) {
+        std::string all;
+        for (const Shown& e : shown)
+            if (!e.text.empty()) all += " [" + e.text + "]";
+        return all;
+    }
     eng::OffscreenContext context;
     std::unique_ptr<eng::Renderer> renderer;
     struct {
@@ -244,9 +292,18 @@ TEST_F(ScreensTest, SkinOfferModelsStandInTheirSlotsOnEveryPhone) {
     }
 }
 
-TEST_F(ScreensTest, EveryResultScreenDraws) {
+// Each result screen is drawn, fits every phone and reads its own texts: the win its title, the
+// level's name and the payout with its two buttons; the loss its title and the replay and skip
+// buttons, and neither what the other one says; the rating prompt its question and five stars.
+TEST_F(ScreensTest, EveryResultScreenDrawsAndReadsItsOwnTexts) {
+    auto levelName = [] {
+        LevelController* lc = LevelController::Instance();
+        return lc && lc->Level ? lc->Level->LevelName : std::string();
+    };
     Launch();
     ToHomeScreen();
+    const std::string wonLevel = levelName();
+    ASSERT_FALSE(wonLevel.empty());
     TouchController::Instance()->OnPointerDown({{270, 480}});
     FramesLaidOut(20);
     EXPECT_GT(DistinctColours(Shot("in_game")), 20);
@@ -254,6 +311,25 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     ASSERT_TRUE(RunUntil([&] { return Stage()->rewardRoom->GetObject()->ActiveInHierarchy(); }));
     FramesLaidOut(150);
     EXPECT_GT(DistinctColours(Shot("reward_room")), 20);
+    {
+        std::vector<Shown> win = Describe();
+        SCOPED_TRACE("the win screen reads" + Texts(win));
+        EXPECT_TRUE(Reading(win, "LEVEL COMPLETE"));
+        EXPECT_TRUE(Reading(win, wonLevel));
+        EXPECT_TRUE(Reading(win, "REWARD"));
+        // The plain payout, five times as much for a video, and the coins saved before either.
+        int earn = Stage()->earning;
+        EXPECT_GT(earn, 0);
+        EXPECT_EQ(Stage()->earningX, 5 * earn);
+        EXPECT_TRUE(Reading(win, std::to_string(earn)));
+        EXPECT_TRUE(Reading(win, "x5"));
+        EXPECT_TRUE(OnButton(win, std::to_string(5 * earn)));
+        EXPECT_TRUE(OnButton(win, "NO, THANKS"));
+        const Shown* total = Named(win, "Total");
+        ASSERT_TRUE(total);
+        EXPECT_EQ(total->text, std::to_string(DataController::Instance()->Data.Coin));
+        for (const char* loss : {"ELIMINATED", "REPLAY", "SKIP LEVEL"}) EXPECT_FALSE(Reading(win, loss)) << loss;
+    }
     // The chest the money rains into shows between the card at the top and the buttons, on
     // every phone.
     eng::Object* room = Stage()->rewardRoom->GetObject();
@@ -274,11 +350,24 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     HoldPhone(kPhones[1]);
     Stage()->Next();
     ToNextHomeScreen();
+    const std::string lostLevel = levelName();
+    ASSERT_FALSE(lostLevel.empty());
     TouchController::Instance()->OnPointerDown({{270, 480}});
     Stage()->End(false);
     ASSERT_TRUE(RunUntil([&] { auto* ui = GameUIController::Instance(); return ui->resultButtons->interactable; }));
     FramesLaidOut(20);
+    // The next level's cover may still be fading off the screen a moment longer.
+    for (int i = 0; i < 30 && !OnButton(Describe(), "REPLAY"); ++i) FramesLaidOut(1);
     EXPECT_GT(DistinctColours(Shot("loss_screen")), 20);
+    {
+        std::vector<Shown> loss = Describe();
+        SCOPED_TRACE("the loss screen reads" + Texts(loss));
+        EXPECT_TRUE(Reading(loss, "ELIMINATED"));
+        EXPECT_TRUE(Reading(loss, lostLevel));
+        EXPECT_TRUE(OnButton(loss, "REPLAY"));
+        EXPECT_TRUE(OnButton(loss, "SKIP LEVEL"));
+        for (const char* win : {"LEVEL COMPLETE", "REWARD", "NO, THANKS", "x5"}) EXPECT_FALSE(Reading(loss, win)) << win;
+    }
     // The death floor fills the whole screen behind the loss screen's title and buttons, on every
     // phone: a ray through each corner and edge of the screen lands on it.
     eng::Transform& floor = Stage()->deathGround->groundMesh->GetTransform();
@@ -311,6 +400,14 @@ TEST_F(ScreensTest, EveryResultScreenDraws) {
     GameUIController::Instance()->ShowNewDay();
     FramesLaidOut(20);
     EXPECT_GT(DistinctColours(Shot("rating_and_season")), 20);
+    std::vector<Shown> rating = Describe();
+    SCOPED_TRACE("the rating prompt reads" + Texts(rating));
+    EXPECT_TRUE(Reading(rating, "Enjoying the game?\nRate us!"));
+    for (int star = 1; star <= 5; ++star) {
+        const Shown* button = Named(rating, "Star" + std::to_string(star));
+        EXPECT_TRUE(button && button->button) << star;
+    }
+    EXPECT_TRUE(Reading(rating, "Season " + std::to_string(GlobalController::SeasonIndex)));
 }
 
 TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {

@@ -15,6 +15,7 @@
 #include "frame/constants.h"
 #include "core/content.h"
 #include "core/random.h"
+#include "core/log.h"
 #include "core/world.h"
 #include "ui/text_mesh.h"
 #include "nav/nav_components.h"
@@ -151,15 +152,52 @@ TEST_F(CharacterScene, AgentCharacterReachesItsDestinationAndAsksForTheNextMove)
     EXPECT_EQ(c->arrivals, 1);  // one arrival, one request
 }
 
+// Set-up logs which mover its mode lacks and goes no further: the preset look is never put on.
 TEST_F(CharacterScene, AMissingMoverForTheModeStopsSetUpWithAnError) {
-    HyperCharacter* c = Runner({0, 0, 0}, MoveMode::NavigationAgent);  // has an agent: fine
-    EXPECT_FLOAT_EQ(c->SpeedUpRatio(), 1);
-    eng::Object* o = world.CreateObject("NoAgent");
-    auto* h = o->AddComponent<HyperCharacter>();
-    h->MoveMode = MoveMode::NavigationAgent;
-    h->presetSkins = {4};
-    h->SetUp(false);  // logs "MoveMode is set to NavigationAgent but agent is nulll."
-    EXPECT_EQ(h->CurrentState, CharacterState::Idle);
+    struct Case {
+        MoveMode mode;
+        bool withMover;
+        const char* missing;  // what the error names; null: set-up goes through
+    } cases[] = {
+        {MoveMode::NavigationAgent, false, "agent"},
+        {MoveMode::CharacterMover, false, "controller"},
+        {MoveMode::NavigationAgent, true, nullptr},
+        {MoveMode::CharacterMover, true, nullptr},
+    };
+    std::vector<std::string> errors;
+    struct Capture {
+        explicit Capture(std::vector<std::string>& to) {
+            eng::Log::SetSink([&to](eng::LogLevel level, const std::string& line) {
+                if (level == eng::LogLevel::Error) to.push_back(line);
+            });
+        }
+        ~Capture() { eng::Log::SetSink(nullptr); }
+    } capture(errors);
+    for (const Case& c : cases) {
+        std::string mode = MoveModeName(c.mode);
+        SCOPED_TRACE(mode + (c.withMover ? " with its mover" : " without its mover"));
+        errors.clear();
+        eng::Object* o = world.CreateObject("Contestant");
+        BuildCharacterModel(world, &o->GetTransform());
+        if (c.withMover && c.mode == MoveMode::NavigationAgent) o->AddComponent<eng::NavMeshAgent>();
+        if (c.withMover && c.mode == MoveMode::CharacterMover) o->AddComponent<eng::CharacterController>();
+        auto* h = o->AddComponent<HyperCharacter>();
+        h->MoveMode = c.mode;
+        h->presetSkins = {4};
+        h->SetUp(false);
+        EXPECT_EQ(h->CurrentState, CharacterState::Idle);
+        auto* look = o->GetComponentInChildren<CharacterLiveAssetController>();
+        ASSERT_NE(look, nullptr);
+        if (!c.missing) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            EXPECT_EQ(look->activeSkinID, 4);
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("MoveMode is set to " + mode), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(std::string(c.missing) + " is null"), std::string::npos) << errors[0];
+        EXPECT_NE(look->activeSkinID, 4) << "set-up went on past the missing mover";
+    }
 }
 
 TEST(CharacterAnimNames, FollowTheFamilyAndTwoDigitVariantScheme) {

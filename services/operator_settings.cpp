@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/bounded_json.h"
 #include "store/file_io.h"
 #include "frame/global_controller.h"
 
@@ -99,6 +100,11 @@ OperatorSettings OperatorSettings::Load(const std::string& path, std::string& er
     if (status == eng::FileIO::ReadStatus::Missing) return s;
     if (status == eng::FileIO::ReadStatus::Failed) {
         error = path + ": cannot be read; every setting keeps its default";
+        return s;
+    }
+    std::string beyond;
+    if (!eng::WithinJsonLimits(text, beyond)) {
+        error = path + ": " + beyond + "; every setting keeps its default";
         return s;
     }
     Json root = Json::parse(text, nullptr, false);

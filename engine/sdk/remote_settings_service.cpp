@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "core/bounded_json.h"
+#include "core/log.h"
 #include "core/worker.h"
 #include "store/file_io.h"
 
@@ -54,11 +56,17 @@ void RemoteSettingsService::FetchAsync(double cacheSeconds, std::function<void(F
             status_ = FetchStatus::Failure;
             failure_ = FetchFailure::None;
         } else {
-            // A missing or unreadable file stands for a server that could not be reached.
-            std::string text;
+            // A missing or unreadable file stands for a server that could not be reached, and a
+            // bad answer for a server that sent one: either way the fetch fails, nothing else.
+            std::string text, error;
             nlohmann::json values;
-            if (FileIO::ReadFile(settings_.file, text) == FileIO::ReadStatus::Ok)
-                values = nlohmann::json::parse(text, nullptr, false);
+            if (FileIO::ReadFile(settings_.file, text) == FileIO::ReadStatus::Ok) {
+                if (!ParseJsonBounded(text, values, error)) {
+                    Log::Error("remote settings: %s: %s; the fetch failed", settings_.file.c_str(), error.c_str());
+                } else if (!values.is_object()) {
+                    Log::Error("remote settings: %s: not a JSON object; the fetch failed", settings_.file.c_str());
+                }
+            }
             std::lock_guard<std::mutex> lock(mutex_);
             if (values.is_object()) {
                 fetched_ = std::move(values);

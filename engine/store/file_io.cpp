@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "core/log.h"
 
@@ -16,6 +18,27 @@
 namespace eng::FileIO {
 namespace {
 
+struct Observing {
+    std::atomic<bool> on{false};  // the common case, no observer, takes no lock
+    std::mutex mutex;
+    StepObserver observer;
+};
+Observing& Obs() {
+    static Observing o;
+    return o;
+}
+
+void Report(Step step, const std::string& path) {
+    Observing& o = Obs();
+    if (!o.on.load(std::memory_order_acquire)) return;
+    StepObserver copy;
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        copy = o.observer;
+    }
+    if (copy) copy(step, path);
+}
+
 int OpenRetry(const char* path, int flags, mode_t mode = 0) {
     int fd;
     do {
@@ -24,7 +47,8 @@ int OpenRetry(const char* path, int flags, mode_t mode = 0) {
     return fd;
 }
 
-bool WriteAll(int fd, std::string_view data) {
+bool WriteAll(int fd, std::string_view data, const std::string& path) {
+    Report(Step::Write, path);
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
@@ -39,7 +63,8 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-bool SyncFd(int fd) {
+bool SyncFd(int fd, Step step, const std::string& path) {
+    Report(step, path);
     while (::fsync(fd) != 0) {
         if (errno != EINTR) return false;
     }
@@ -60,7 +85,7 @@ bool SyncFolderOf(const std::string& path) {
         Log::Error("file: cannot open folder %s to sync it: %s", dir.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = SyncFd(fd);
+    bool ok = SyncFd(fd, Step::SyncFolder, dir);
     // Some file systems cannot sync a folder at all; the rename is as durable as they allow.
     if (!ok && errno == EINVAL) ok = true;
     if (!ok) Log::Error("file: cannot sync folder %s: %s", dir.c_str(), std::strerror(errno));
@@ -75,23 +100,51 @@ bool IsFolder(const std::string& path) {
 }
 
 // -1 when `path` cannot be opened for reading, with `status` Missing, or Failed (and logged).
-int OpenToRead(const std::string& path, ReadStatus& status) {
-    int fd = OpenRetry(path.c_str(), O_RDONLY);
-    if (fd >= 0) return fd;
-    status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-    if (status == ReadStatus::Failed) Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
-    return -1;
+// Only a regular file is read: a pipe would wait for a writer and a device such as /dev/zero
+// never ends. `size` is the file's size when it was opened.
+int OpenToRead(const std::string& path, ReadStatus& status, off_t& size) {
+    // Without O_NONBLOCK, opening a pipe that has no writer waits for one forever.
+    int fd = OpenRetry(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        if (status == ReadStatus::Failed) Log::Error("file: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        return -1;
+    }
+    struct stat st;
+    const char* refused = nullptr;
+    if (::fstat(fd, &st) != 0) refused = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode)) refused = "not a regular file";
+    // Reads of a regular file never block; clearing the flag keeps it so on any file system.
+    else if (int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        refused = std::strerror(errno);
+    if (refused) {
+        Log::Error("file: cannot read %s: %s", path.c_str(), refused);
+        ::close(fd);
+        status = ReadStatus::Failed;
+        return -1;
+    }
+    size = st.st_size;
+    return fd;
+}
+
+ReadStatus TooLarge(const std::string& path, int fd, size_t maxBytes, std::string& out) {
+    Log::Error("file: cannot read %s: larger than %zu bytes", path.c_str(), maxBytes);
+    ::close(fd);
+    out.clear();
+    out.shrink_to_fit();
+    return ReadStatus::Failed;
 }
 
 }  // namespace
 
-ReadStatus ReadFile(const std::string& path, std::string& out) {
+ReadStatus ReadFile(const std::string& path, std::string& out, size_t maxBytes) {
     out.clear();
     ReadStatus status = ReadStatus::Ok;
-    int fd = OpenToRead(path, status);
+    off_t size = 0;
+    int fd = OpenToRead(path, status, size);
     if (fd < 0) return status;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    if (static_cast<unsigned long long>(size) > maxBytes) return TooLarge(path, fd, maxBytes, out);
+    out.reserve(static_cast<size_t>(size));
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -103,6 +156,8 @@ ReadStatus ReadFile(const std::string& path, std::string& out) {
             out.clear();
             return ReadStatus::Failed;
         }
+        // The size checked above may have grown since, while another program writes the file.
+        if (static_cast<size_t>(n) > maxBytes - out.size()) return TooLarge(path, fd, maxBytes, out);
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -112,12 +167,13 @@ ReadStatus ReadFile(const std::string& path, std::string& out) {
 ReadStatus ReadTail(const std::string& path, size_t bytes, std::string& out) {
     out.clear();
     ReadStatus status = ReadStatus::Ok;
-    int fd = OpenToRead(path, status);
+    off_t size = 0;
+    int fd = OpenToRead(path, status, size);
     if (fd < 0) return status;
-    struct stat st;
-    off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
-    off_t from = size > static_cast<off_t>(bytes) ? size - static_cast<off_t>(bytes) : 0;
-    out.resize(static_cast<size_t>(size - from));
+    // `bytes` is this call's cap on what is read; compared unsigned, so a huge cap means "all".
+    size_t want = static_cast<unsigned long long>(size) > bytes ? bytes : static_cast<size_t>(size);
+    off_t from = size - static_cast<off_t>(want);
+    out.resize(want);
     size_t got = 0;
     while (got < out.size()) {
         ssize_t n = ::pread(fd, out.data() + got, out.size() - got, from + static_cast<off_t>(got));
@@ -145,16 +201,19 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
         return false;
     }
     const char* failed = nullptr;
-    if (!WriteAll(fd, data)) failed = "write";
-    else if (!SyncFd(fd)) failed = "sync";
+    if (!WriteAll(fd, data, tmp)) failed = "write";
+    else if (!SyncFd(fd, Step::Sync, tmp)) failed = "sync";
     int err = errno;
     if (::close(fd) != 0 && !failed) {
         failed = "close";
         err = errno;
     }
-    if (!failed && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        failed = "rename";
-        err = errno;
+    if (!failed) {
+        Report(Step::Rename, path);
+        if (::rename(tmp.c_str(), path.c_str()) != 0) {
+            failed = "rename";
+            err = errno;
+        }
     }
     if (failed) {
         Log::Error("file: cannot %s %s: %s", failed, tmp.c_str(), std::strerror(err));
@@ -202,7 +261,7 @@ bool AppendLine(const std::string& path, std::string_view text, bool sync) {
         Log::Error("file: cannot open %s to append: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, line) && (!sync || SyncFd(fd));
+    bool ok = WriteAll(fd, line, path) && (!sync || SyncFd(fd, Step::Sync, path));
     if (!ok) Log::Error("file: cannot append to %s: %s", path.c_str(), std::strerror(errno));
     ::close(fd);
     return ok;
@@ -224,6 +283,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
         return false;
     }
     return true;
+}
+
+void SetStepObserver(StepObserver observer) {
+    Observing& o = Obs();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.on.store(static_cast<bool>(observer), std::memory_order_release);
+    o.observer = std::move(observer);
 }
 
 }  // namespace eng::FileIO

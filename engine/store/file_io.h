@@ -2,6 +2,8 @@
 // persists goes through these few calls, so the web build can swap in browser storage here alone.
 // Failures are logged (path and reason) and reported as false; nothing here throws.
 #pragma once
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,10 +11,16 @@ namespace eng::FileIO {
 
 enum class ReadStatus { Ok, Missing, Failed };
 
+// Nothing the game writes comes near this; a bigger file is someone else's, or damage.
+constexpr size_t kDefaultMaxRead = 16u << 20;
+
 // Reads the whole file into `out`. Missing is not logged: an absent file is a normal first run.
-ReadStatus ReadFile(const std::string& path, std::string& out);
+// Failed (and logged, naming the path) for anything that is not a regular file, such as a pipe
+// or a device that would block or never end, and for a file larger than `maxBytes`.
+ReadStatus ReadFile(const std::string& path, std::string& out, size_t maxBytes = kDefaultMaxRead);
 
 // Reads at most the last `bytes` bytes of the file into `out` (the whole file when it is shorter).
+// Refuses what is not a regular file as ReadFile does.
 ReadStatus ReadTail(const std::string& path, size_t bytes, std::string& out);
 
 // Replaces `path` so that a crash at any moment leaves either the old or the new content whole:
@@ -31,5 +39,13 @@ bool FileExists(const std::string& path);
 
 // Moves a file to a name that must not exist yet; false (and `to` untouched) if it does.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// The steps that make a write durable, reported as they are taken so a test can check their order
+// (a sync dropped from WriteFileAtomic loses saves only on a power cut, which no test can stage).
+enum class Step { Write, Sync, Rename, SyncFolder };
+// `path` is the file written or synced, the name renamed to, or the folder synced.
+using StepObserver = std::function<void(Step, const std::string& path)>;
+// Receives every step from now on, from any thread; nullptr removes it.
+void SetStepObserver(StepObserver observer);
 
 }  // namespace eng::FileIO

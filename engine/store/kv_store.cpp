@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/bounded_json.h"
 #include "core/log.h"
 #include "store/file_io.h"
 
@@ -129,8 +130,12 @@ void KeyValueStore::Load() {
     if (status == FileIO::ReadStatus::Missing) return;
 
     StoreReader reader;
+    std::string beyond;
     if (status == FileIO::ReadStatus::Failed) {
         reader.problem = "it cannot be read";
+    } else if (!WithinJsonLimits(text, beyond)) {
+        // Nothing the store writes nests or grows like this; treat it as damage, kept aside.
+        reader.problem = "it is " + beyond;
     } else if (!Json::sax_parse(text, &reader) && reader.problem.empty()) {
         reader.problem = "it is not valid JSON";
     }

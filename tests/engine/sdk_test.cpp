@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "bad_files.h"
 #include "core/log.h"
+#include "sdk/remote_settings_service.h"
 #include "sdk/services.h"
 
 namespace {
@@ -69,6 +73,34 @@ TEST_F(ServicesTest, LocalDefaultsGrantReviewAndOnlyLog) {
     EXPECT_NE(lines[0].find("review: launch"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("leaderboard"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], "open url: https://example.org/help?a=1;rm -rf\\x0aerror: fake");
+}
+
+// The settings file stands for a server, so one the service cannot take, however hostile, is a
+// failed fetch: the game keeps its defaults and goes on.
+TEST_F(ServicesTest, RemoteSettingsItCannotTakeAreAFailedFetchNotACrash) {
+    char tmpl[] = "/tmp/recess-remote-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string dir = tmpl, file = dir + "/remote_settings.json";
+    for (const badfiles::BadFile& bad : badfiles::kAll) {
+        SCOPED_TRACE(bad.what);
+        badfiles::Make(bad, file);
+        lines.clear();
+        eng::RemoteSettingsService service({file, nullptr});
+        service.SetDefault("interval", 30);
+        eng::FetchTaskEnd end = eng::FetchTaskEnd::Completed;
+        badfiles::WithoutHanging(file, [&] {
+            std::promise<eng::FetchTaskEnd> ended;
+            service.FetchAsync(0, [&](eng::FetchTaskEnd e) { ended.set_value(e); });
+            end = ended.get_future().get();
+        });
+        EXPECT_EQ(end, eng::FetchTaskEnd::Failed);
+        EXPECT_EQ(service.LastFetchStatus(), eng::FetchStatus::Failure);
+        EXPECT_EQ(service.LastFailure(), eng::FetchFailure::Error);
+        EXPECT_FALSE(service.Activate());
+        EXPECT_EQ(service.GetLong("interval"), 30);
+        EXPECT_TRUE(badfiles::Told(lines, file, bad.reason)) << (lines.empty() ? "nothing logged" : lines.back());
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

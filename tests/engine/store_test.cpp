@@ -5,12 +5,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "bad_files.h"
 #include "core/log.h"
 #include "store/file_io.h"
 #include "store/kv_store.h"
@@ -33,6 +35,7 @@ protected:
     }
     void TearDown() override {
         eng::Log::SetSink(nullptr);
+        eng::FileIO::SetStepObserver(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -303,6 +306,98 @@ TEST_F(StoreTest, AppendLineAddsWholeLines) {
     EXPECT_EQ(eng::FileIO::ReadFile(In("missing"), out), eng::FileIO::ReadStatus::Missing);
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(eng::FileIO::AppendLine(In("no-such-folder/x.jsonl"), "x"));
+}
+
+TEST_F(StoreTest, ReadsRefuseWhatIsNotOneOfOurFiles) {
+    using eng::FileIO::ReadStatus;
+    struct Expected {
+        ReadStatus whole, tail;
+    };
+    // Nesting is the parser's to refuse: as bytes, a deep file reads fine. The tail of a big file
+    // is only as big as asked for.
+    const std::map<badfiles::Kind, Expected> expected = {
+        {badfiles::Kind::Pipe, {ReadStatus::Failed, ReadStatus::Failed}},
+        {badfiles::Kind::EndlessDevice, {ReadStatus::Failed, ReadStatus::Failed}},
+        {badfiles::Kind::TooBig, {ReadStatus::Failed, ReadStatus::Ok}},
+        {badfiles::Kind::DeeplyNested, {ReadStatus::Ok, ReadStatus::Ok}},
+    };
+    const std::string path = In("file");
+    for (const badfiles::BadFile& bad : badfiles::kAll) {
+        SCOPED_TRACE(bad.what);
+        badfiles::Make(bad, path);
+        errors.clear();
+        std::string whole = "stale", tail = "stale";
+        ReadStatus wholeStatus = ReadStatus::Ok, tailStatus = ReadStatus::Ok;
+        badfiles::WithoutHanging(path, [&] { wholeStatus = eng::FileIO::ReadFile(path, whole); });
+        badfiles::WithoutHanging(path, [&] { tailStatus = eng::FileIO::ReadTail(path, 16, tail); });
+        const Expected& want = expected.at(bad.kind);
+        EXPECT_EQ(wholeStatus, want.whole);
+        EXPECT_EQ(tailStatus, want.tail);
+        if (want.whole == ReadStatus::Failed) {
+            EXPECT_TRUE(whole.empty());
+            EXPECT_TRUE(badfiles::Told(errors, path, bad.reason)) << (errors.empty() ? "nothing logged" : errors[0]);
+        }
+        if (want.tail == ReadStatus::Ok) EXPECT_EQ(tail.size(), 16u);
+    }
+}
+
+TEST_F(StoreTest, ReadFileTakesItsCapPerCall) {
+    WriteRaw("hundred", std::string(100, 'x'));
+    std::string out;
+    EXPECT_EQ(eng::FileIO::ReadFile(In("hundred"), out, 100), eng::FileIO::ReadStatus::Ok);
+    EXPECT_EQ(out.size(), 100u);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(eng::FileIO::ReadFile(In("hundred"), out, 99), eng::FileIO::ReadStatus::Failed);
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(badfiles::Told(errors, In("hundred"), "larger than 99 bytes")) << (errors.empty() ? "" : errors[0]);
+}
+
+// Whatever stands in the store's place is kept aside whole, as damaged saves are, and the game
+// starts fresh.
+TEST_F(StoreTest, StoreKeepsAsideWhatItCannotReadAndStartsEmpty) {
+    const std::string root = dir;
+    for (const badfiles::BadFile& bad : badfiles::kAll) {
+        SCOPED_TRACE(bad.what);
+        dir = root + "/" + std::to_string(static_cast<int>(bad.kind));
+        fs::create_directory(dir);
+        badfiles::Make(bad, In("store.json"));
+        const fs::file_type type = fs::symlink_status(In("store.json")).type();
+        errors.clear();
+
+        KeyValueStore s;
+        badfiles::WithoutHanging(In("store.json"), [&] { EXPECT_TRUE(s.Open(dir)); });
+        EXPECT_FALSE(s.HasKey("x"));
+        std::vector<std::string> kept = KeptAside();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(fs::symlink_status(In(kept[0])).type(), type);
+        EXPECT_TRUE(badfiles::Told(errors, In("store.json"), bad.reason)) << (errors.empty() ? "nothing logged" : errors.back());
+
+        s.SetInt("coins", 1);
+        EXPECT_TRUE(s.Flush());
+        KeyValueStore again;
+        ASSERT_TRUE(again.Open(dir));
+        EXPECT_EQ(again.GetInt("coins"), 1);
+    }
+    dir = root;
+}
+
+// A save survives a power cut only if its data reaches the disk before the rename makes it the
+// store, and the rename itself once the folder is synced.
+TEST_F(StoreTest, SaveSyncsTheTemporaryBeforeRenamingItThenSyncsTheFolder) {
+    using eng::FileIO::Step;
+    std::vector<std::string> steps;
+    eng::FileIO::SetStepObserver([&](Step step, const std::string& path) {
+        const char* names[] = {"write", "sync", "rename to", "sync folder"};
+        steps.push_back(std::string(names[static_cast<int>(step)]) + " " + path);
+    });
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(dir));
+    s.SetInt("coins", 7);
+    ASSERT_TRUE(s.Flush());
+    eng::FileIO::SetStepObserver(nullptr);
+    const std::string store = In("store.json");
+    EXPECT_EQ(steps, (std::vector<std::string>{"write " + store + ".tmp", "sync " + store + ".tmp", "rename to " + store,
+                                               "sync folder " + dir}));
 }
 
 // Sets environment variables for one scope and puts the old values back.

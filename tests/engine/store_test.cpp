@@ -337,7 +337,9 @@ TEST_F(StoreTest, ReadsRefuseWhatIsNotOneOfOurFiles) {
             EXPECT_TRUE(whole.empty());
             EXPECT_TRUE(badfiles::Told(errors, path, bad.reason)) << (errors.empty() ? "nothing logged" : errors[0]);
         }
-        if (want.tail == ReadStatus::Ok) EXPECT_EQ(tail.size(), 16u);
+        if (want.tail == ReadStatus::Ok) {
+            EXPECT_EQ(tail.size(), 16u);
+        }
     }
 }
 

@@ -61,6 +61,11 @@ public:
     virtual void SkipRevive() {}
     virtual void SetUp();
     virtual void StopLevel() {}
+    // The field this level cannot be played without, when its content left it unset (the kind's
+    // name for it, such as "playerCharacter"), or null. A kind answers for the links its set-up
+    // and its end stand on; the level controller reports a template that lacks one and moves on
+    // to the next level, where waiting for its end would wait forever.
+    virtual const char* MissingToPlay() const { return nullptr; }
 
     // Plays `sfx` once (when given and sound is on), then tells the listeners where noise was made.
     void PlaySound(const eng::AudioClip* sfx, HyperCharacter* character);

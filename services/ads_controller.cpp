@@ -210,13 +210,20 @@ void Custom(const char* name, const char* param, const std::string& value) {
     if (auto* a = AnalyticsController::Instance()) a->LogCustomEvent(name, param, value);
 }
 bool TestMode() { return GlobalController::Instance() && GlobalController::Instance()->ForTesting; }
+bool IntervalInRange(double seconds) { return seconds >= 0 && seconds <= AdsController::kMaxTimeShowAds; }
 }  // namespace
 
 float AdsController::RetryDelay(int failuresBefore) {
     return static_cast<float>(std::pow(2.0, std::min(failuresBefore + 1, 6)));
 }
 
-void AdsController::Serialize(eng::Archive& a) { a("TimeShowAds", TimeShowAds); }
+void AdsController::Serialize(eng::Archive& a) {
+    float seconds = TimeShowAds;
+    a("TimeShowAds", seconds);
+    if (IntervalInRange(seconds)) TimeShowAds = seconds;
+    else if (eng::ReadContext* ctx = a.Context())
+        ctx->Error("TimeShowAds", "expected seconds from 0 to " + std::to_string(static_cast<long>(kMaxTimeShowAds)));
+}
 
 void AdsController::Awake() {
     Singleton<AdsController>::Awake();
@@ -263,7 +270,17 @@ void AdsController::OnDestroy() {
 }
 
 void AdsController::ApplyRemoteSettings() {
-    TimeShowAds = static_cast<float>(RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, static_cast<long long>(TimeShowAds)));
+    // Two different defaults tell an absent value from any value the server sent.
+    long long remote = RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, 0);
+    if (remote == 0 && RemoteSettings::GetLong(RemoteSettings::kInterAdsInterval, 1) == 1) return;
+    // The server's number is not ours to trust: a negative one would show an interstitial after
+    // every level, and a number past the range of whole numbers arrives as an extreme.
+    if (!IntervalInRange(static_cast<double>(remote))) {
+        eng::Log::Error("ads: remote %s %lld refused (seconds from 0 to %ld); interstitials stay %g s apart",
+                        RemoteSettings::kInterAdsInterval, remote, static_cast<long>(kMaxTimeShowAds), TimeShowAds);
+        return;
+    }
+    TimeShowAds = static_cast<float>(remote);
 }
 
 void AdsController::LoadAds() {

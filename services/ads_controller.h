@@ -58,7 +58,9 @@ public:
 
     // From the operator settings at Awake; never logged in the clear.
     std::string sdkKey, adUnitIdBanner, adUnitIdInter, adUnitIdReward;
-    float TimeShowAds = 30;  // seconds of game time between two interstitials; remote "inter_ads_interval"
+    // The longest pause between two interstitials the content or the server may ask for: a day.
+    static constexpr float kMaxTimeShowAds = 86400;
+    float TimeShowAds = 30;  // 0..kMaxTimeShowAds seconds of game time between two interstitials; remote "inter_ads_interval"
     int retryAttemptInter = 0, retryAttemptReward = 0;  // failed loads in a row
     std::shared_ptr<RewardedEvent> onRewarded;  // cleared once it has run: a show pays at most once
     double lastTimeShowAd = 0;                  // game time of the last interstitial

@@ -58,7 +58,7 @@ struct Run {
 std::unique_ptr<Run> gRun;
 
 // The highest level --level takes; far beyond what anyone plays, and clear of int overflow.
-constexpr long long kLastLevel = 1000000;
+constexpr unsigned long long kLastLevel = 1000000;
 
 // The templates there are, Level_1 up: the stage's levelLimit, since the content build writes
 // one from the other; after that many levels they repeat.
@@ -184,82 +184,96 @@ void Shutdown() {
 const char* UsageText() {
     return "usage: recess [options]\n"
            "  --headless         run without a window, as fast as the machine allows\n"
-           "  --frames N         headless: stop after N frames (default: run until stopped)\n"
-           "  --seed N           seed of the run's random source (default 1)\n"
+           "  --frames N         stop after N frames, 1 to 1000000000 (default: run until stopped)\n"
+           "  --seed N           seed of the run's random source, 0 to 18446744073709551615 (default 1)\n"
            "  --data-dir DIR     folder for saves and logs (default ~/.local/share/recess-run)\n"
            "  --content DIR      folder of the game's content files\n"
            "  --real-time        headless: pace frames to the wall clock\n"
            "  --size WxH         window size in pixels (default 540x960)\n"
            "  --screenshot FILE  write a PNG of the last frame before exiting\n"
            "  --bot              the auto-player plays, printing one JSON line per level result\n"
-           "  --levels N         bot: exit after N level results (N of 1 or more)\n"
+           "  --levels N         bot: exit after N level results, 1 to 1000000000\n"
            "  --bot-skill S      bot: 0..1, about the share of early levels it wins (default 1)\n"
-           "  --level N          start at level N (1 or more); the save carries on from there\n"
+           "  --level N          start at level N (1 to 1000000); the save carries on from there\n"
            "  --describe FILE    write what the screen shows (names, texts, places) as JSON at exit\n"
            "  --help             this text\n";
 }
 
+namespace {
+// The most frames or level results one run takes: over six months of frames at 60 a second.
+constexpr unsigned long long kMostFrames = 1000000000;
+
+// Parses `text` as a whole number of plain digits (no sign, no spaces) from `least` to `most`.
+bool ParseWhole(const std::string& text, unsigned long long least, unsigned long long most, unsigned long long& out) {
+    if (text.empty() || text.size() > 20) return false;
+    unsigned long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        unsigned digit = static_cast<unsigned>(c - '0');
+        if (digit > most || v > (most - digit) / 10) return false;  // past `most`, and never past the type
+        v = v * 10 + digit;
+    }
+    if (v < least) return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
 bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
-    auto number = [&](int& i, const char* name, long long& v) {
-        if (i + 1 >= argc) {
-            error = std::string(name) + " needs a number";
-            return false;
-        }
-        char* end = nullptr;
-        v = std::strtoll(argv[++i], &end, 10);
-        if (!end || *end || v < 0) {
-            error = std::string(name) + ": \"" + argv[i] + "\" is not a whole number of 0 or more";
-            return false;
-        }
-        return true;
-    };
-    auto text = [&](int& i, const char* name, std::string& v) {
-        if (i + 1 >= argc) {
-            error = std::string(name) + " needs a value";
+    // The option's value; a missing or empty one is an error naming the option and what it takes.
+    auto value = [&](int& i, const char* name, const char* takes, std::string& v) {
+        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            error = std::string(name) + " needs " + takes;
             return false;
         }
         v = argv[++i];
         return true;
     };
+    auto whole = [&](int& i, const char* name, unsigned long long least, unsigned long long most, unsigned long long& v) {
+        std::string text;
+        if (!value(i, name, "a number", text)) return false;
+        if (!ParseWhole(text, least, most, v)) {
+            error = std::string(name) + ": \"" + text + "\" is not a whole number from " + std::to_string(least) + " to " +
+                    std::to_string(most);
+            return false;
+        }
+        return true;
+    };
     bool botOnly = false;  // an option that means nothing without --bot
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        long long v = 0;
+        unsigned long long v = 0;
         if (a == "--headless") out.headless = true;
         else if (a == "--real-time") out.realTime = true;
-        else if (a == "--frames") { if (!number(i, "--frames", v)) return false; out.frames = static_cast<long>(v); }
-        else if (a == "--seed") { if (!number(i, "--seed", v)) return false; out.seed = static_cast<uint64_t>(v); }
-        else if (a == "--data-dir") { if (!text(i, "--data-dir", out.dataDir)) return false; }
-        else if (a == "--content") { if (!text(i, "--content", out.contentDir)) return false; }
-        else if (a == "--screenshot") { if (!text(i, "--screenshot", out.screenshot)) return false; }
+        else if (a == "--frames") { if (!whole(i, "--frames", 1, kMostFrames, v)) return false; out.frames = static_cast<long>(v); }
+        else if (a == "--seed") { if (!whole(i, "--seed", 0, UINT64_MAX, v)) return false; out.seed = static_cast<uint64_t>(v); }
+        else if (a == "--data-dir") { if (!value(i, "--data-dir", "a folder", out.dataDir)) return false; }
+        else if (a == "--content") { if (!value(i, "--content", "a folder", out.contentDir)) return false; }
+        else if (a == "--screenshot") { if (!value(i, "--screenshot", "a file name", out.screenshot)) return false; }
         else if (a == "--size") {
             std::string size;
-            if (!text(i, "--size", size)) return false;
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(size.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+            if (!value(i, "--size", "WIDTHxHEIGHT", size)) return false;
+            size_t x = size.find('x');
+            unsigned long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseWhole(size.substr(0, x), 64, 8192, w) || !ParseWhole(size.substr(x + 1), 64, 8192, h)) {
                 error = "--size: \"" + size + "\" is not WIDTHxHEIGHT (64..8192 pixels each)";
                 return false;
             }
-            out.width = w;
-            out.height = h;
+            out.width = static_cast<int>(w);
+            out.height = static_cast<int>(h);
         }
         else if (a == "--bot") out.bot = true;
         else if (a == "--levels") {
-            if (!number(i, "--levels", v)) return false;
-            if (v < 1) {
-                error = "--levels: play at least 1 level";
-                return false;
-            }
+            if (!whole(i, "--levels", 1, kMostFrames, v)) return false;
             out.levels = static_cast<long>(v);
             botOnly = true;
         }
         else if (a == "--bot-skill") {
             std::string skill;
-            if (!text(i, "--bot-skill", skill)) return false;
+            if (!value(i, "--bot-skill", "a number from 0 to 1", skill)) return false;
             char* end = nullptr;
             float s = std::strtof(skill.c_str(), &end);
-            if (skill.empty() || !end || *end || !(s >= 0 && s <= 1)) {
+            if (!end || *end || !(s >= 0 && s <= 1)) {
                 error = "--bot-skill: \"" + skill + "\" is not a number from 0 to 1";
                 return false;
             }
@@ -267,27 +281,16 @@ bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
             botOnly = true;
         }
         else if (a == "--level") {
-            std::string level;
-            if (!text(i, "--level", level)) return false;
-            char* end = nullptr;
-            v = std::strtoll(level.c_str(), &end, 10);
-            if (level.empty() || !end || *end || v < 1 || v > kLastLevel) {
-                error = "--level: \"" + level + "\" is not a level number (1 to " + std::to_string(kLastLevel) + ")";
-                return false;
-            }
+            if (!whole(i, "--level", 1, kLastLevel, v)) return false;
             out.level = static_cast<int>(v);
         }
         else if (a == "--describe") {
-            if (!text(i, "--describe", out.describe)) return false;
+            if (!value(i, "--describe", "a file name", out.describe)) return false;
 #ifdef __EMSCRIPTEN__
             // A link's query must not choose a file in the page's storage to overwrite (the save).
             error = "--describe: the page describes its screen through window.recessScreen()";
             return false;
 #endif
-            if (out.describe.empty()) {
-                error = "--describe needs a file name";
-                return false;
-            }
         }
         else if (a == "--help" || a == "-h") { error = "help"; return false; }
         else { error = "unknown option " + a; return false; }

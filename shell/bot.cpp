@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/log.h"
 #include "core/object.h"
@@ -54,11 +55,14 @@ int TemplateNumber(const std::string& name) {
     return end && *end == '\0' && n > 0 ? static_cast<int>(n) : 0;
 }
 
-const char* ScreenName(int screen) {
-    static const char* names[] = {"loading", "home", "level", "result", "reward", "loss", "rating"};
-    return names[screen];
-}
 }  // namespace
+
+const char* Bot::ScreenName(Screen screen) {
+    static constexpr const char* kNames[] = {"loading", "home", "level", "result", "reward", "loss", "rating", "ad"};
+    static_assert(std::size(kNames) == static_cast<size_t>(Screen::Count), "every screen needs its name");
+    size_t i = static_cast<size_t>(screen);
+    return i < std::size(kNames) ? kNames[i] : "unknown";
+}
 
 std::string ResultJson(const BotResult& r) {
     return "{\"level\":" + std::to_string(r.level) + ",\"template\":" + std::to_string(r.templateIndex) +
@@ -149,7 +153,7 @@ void Bot::Step(float dt, std::vector<BotTouch>& touches) {
 
     if (++screenFrames_ > settings_.stuckFrames && stuck_.empty()) {
         stuck_ = std::string("nothing changed for ") + std::to_string(settings_.stuckFrames) + " frames on the " +
-                 ScreenName(static_cast<int>(screen)) + " screen";
+                 ScreenName(screen) + " screen";
         LevelController* lc = LevelController::Instance();
         SingleLevelController* level = lc ? lc->Level.Get() : nullptr;
         if (stage) stuck_ += " of level " + std::to_string(stage->currentLevel);
@@ -254,6 +258,9 @@ void Bot::Act(Screen screen, StageController* stage, float dt) {
     case Screen::Ad: {
         // Watched to the end like a player who wants the reward, then closed.
         if (adSince_ < 0) adSince_ = now_;
+        // An ad may rightly run for minutes (up to 600 s): the wait for the game counts only from
+        // when the video has paid and the finger goes for the close button.
+        if (now_ - adSince_ < Operator().testRewardedLength) screenFrames_ = 0;
         if (now_ - adSince_ >= Operator().testRewardedLength + mind_.Reaction())
             if (eng::Object* ad = AdNetworkHost::ShownFullScreenAd()) TapButton(FindNamed(ad, "Close"));
         return;
@@ -329,6 +336,8 @@ void Bot::Act(Screen screen, StageController* stage, float dt) {
         TapButton(rate->stars[static_cast<size_t>(star)].Get());
         return;
     }
+    case Screen::Count:
+        return;
     }
 }
 

@@ -60,7 +60,8 @@ public:
     const std::string& Stuck() const { return stuck_; }
 
 private:
-    enum class Screen { None, Home, Playing, Over, Reward, Loss, Rating, Ad };
+    enum class Screen { None, Home, Playing, Over, Reward, Loss, Rating, Ad, Count };
+    static const char* ScreenName(Screen screen);  // for the stuck message: "home", "ad", ...
     Screen Look(StageController* stage) const;
     void Act(Screen screen, StageController* stage, float dt);
     void TapButton(eng::Object* button);

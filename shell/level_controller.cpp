@@ -1,9 +1,12 @@
 #include "shell/level_controller.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "core/archive.h"
 #include "core/log.h"
+#include "core/world.h"
 
 namespace game {
 
@@ -13,12 +16,26 @@ int LevelController::TemplateIndex(int level, int levelLimit) {
     return index == 0 ? levelLimit : index;
 }
 
+namespace {
+// True when `level` can be played; otherwise the content error naming its file and field.
+bool Playable(const SingleLevelController& level, const std::string& file, const std::string& passedOver) {
+    const char* missing = level.MissingToPlay();
+    if (!missing) return true;
+    eng::ReadContext ctx;
+    ctx.file = file;
+    ctx.where = level.GetObject()->name + "/" + level.TypeName();
+    ctx.Error(missing, "required to play, but not set; " + passedOver);
+    return false;
+}
+}  // namespace
+
 int LevelController::LoadLevel(int level, int levelLimit, bool forcedChange) {
     std::vector<SingleLevelController*> placed;
     GetObject()->GetComponentsInChildren<SingleLevelController>(placed);
     if (!placed.empty()) {
         SingleLevelController* live = placed.front();
-        if (!forcedChange) {
+        std::string scene = eng::Content::Root() + "/scenes/" + GetObject()->GetWorld().ActiveSceneName() + ".json";
+        if (!forcedChange && Playable(*live, scene, "the level placed in the scene gives way to the templates")) {
             const std::string& name = live->GetObject()->name;
             size_t us = name.find('_');
             int number = us == std::string::npos ? 0 : std::atoi(name.c_str() + us + 1);
@@ -35,14 +52,24 @@ int LevelController::LoadLevel(int level, int levelLimit, bool forcedChange) {
         }
         GetObject()->GetWorld().Destroy(live->GetObject());
     }
-    int index = TemplateIndex(level, levelLimit);
-    std::string path = folder + levelPrefix + std::to_string(index);
-    const eng::Prefab* prefab = eng::Content::LoadPrefab(GetObject()->GetWorld(), path);
-    LoadedLevel = prefab ? prefab->root->GetComponent<SingleLevelController>() : nullptr;
-    if (prefab && !LoadedLevel)
-        eng::Log::Error("%s/%s.json: the template's root has no level controller", eng::Content::Root().c_str(), path.c_str());
-    CurrentLevel = level;
-    return level;
+    // A template that cannot be played is passed over for the next level, once round the
+    // templates at most, so the game goes on; with none playable the level stays as asked.
+    const int asked = level;
+    for (int tried = 0; tried < std::max(1, levelLimit); ++tried, ++level) {
+        std::string path = folder + levelPrefix + std::to_string(TemplateIndex(level, levelLimit));
+        std::string file = eng::Content::Root() + "/" + path + ".json";
+        const eng::Prefab* prefab = eng::Content::LoadPrefab(GetObject()->GetWorld(), path);
+        LoadedLevel = prefab ? prefab->root->GetComponent<SingleLevelController>() : nullptr;
+        if (prefab && !LoadedLevel) eng::Log::Error("%s: the template's root has no level controller", file.c_str());
+        if (!LoadedLevel) break;
+        if (Playable(*LoadedLevel, file, "level " + std::to_string(level) + " is passed over")) {
+            CurrentLevel = level;
+            return level;
+        }
+        LoadedLevel = nullptr;
+    }
+    CurrentLevel = asked;
+    return asked;
 }
 
 void LevelController::SetUpLevel() {

@@ -19,7 +19,8 @@ public:
     // The template's controller (inside the stored template), or the live one placed by hand.
     eng::Ref<SingleLevelController> LoadedLevel;
 
-    // Returns the level number in force.
+    // Returns the level number in force: a template its level cannot be played from (see
+    // SingleLevelController::MissingToPlay) is reported and passed over for the next level.
     int LoadLevel(int level, int levelLimit, bool forcedChange);
     void SetUpLevel();
     static int TemplateIndex(int level, int levelLimit);

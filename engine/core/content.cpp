@@ -1,13 +1,14 @@
 #include "core/content.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
-#include <sstream>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "core/bounded_json.h"
 #include "core/log.h"
+#include "store/file_io.h"
 
 namespace eng {
 
@@ -63,6 +64,28 @@ std::map<std::string, std::unique_ptr<Prefab>>& PrefabCache() {
     return c;
 }
 
+// The templates being built right now, outermost first: a template is cached only once built, so
+// one that includes itself would otherwise load itself again until the stack runs out.
+std::vector<std::string>& TemplatesBuilding() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+std::string TemplateFile(const std::string& path) { return RootDir() + "/" + path + ".json"; }
+
+// "" when building `path` here is fine; else why not, as "<its file>: prefab: includes itself
+// through B -> A", naming the template that comes back round and the way it does.
+std::string IncludeCycle(const std::string& path) {
+    const std::vector<std::string>& building = TemplatesBuilding();
+    auto it = std::find(building.begin(), building.end(), path);
+    if (it == building.end()) return {};
+    std::string msg = TemplateFile(path) + ": prefab: includes itself";
+    if (++it == building.end()) return msg;
+    msg += " through ";
+    for (; it != building.end(); ++it) msg += *it + " -> ";
+    return msg + path;
+}
+
 // Every key an object node may have; anything else is a typing slip worth reporting.
 constexpr std::string_view kNodeKeys[] = {"name",  "id",    "tag",        "layer",    "active", "position",
                                           "euler", "scale", "components", "children", "prefab", "overrides"};
@@ -102,8 +125,12 @@ struct Builder {
         return p;
     }
 
+    // A value the object cannot stand with is refused and the transform keeps what it had: a
+    // number past a float's range (it would be infinite, and so would everything placed from it),
+    // or a scale of zero on any axis, which flattens the object past any inverse (touch rays,
+    // colliders, the camera that follows it).
     void ApplyTransform(Object* o, const Json& n, const std::string& where) {
-        auto vec = [&](const char* key, Vec3& out) {
+        auto vec = [&](const char* key, Vec3& out, bool zeroAllowed) {
             auto it = n.find(key);
             if (it == n.end()) return false;
             if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
@@ -111,14 +138,26 @@ struct Builder {
                 Error(where, std::string(key) + ": expected [x, y, z]");
                 return false;
             }
-            out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+            double d[3];
+            for (size_t i = 0; i < 3; ++i) {
+                d[i] = (*it)[i].get<double>();
+                if (!(std::fabs(d[i]) <= 3.4028234663852886e38)) {  // the largest float; NaN fails too
+                    Error(where, std::string(key) + ": " + it->dump() + " is past the range of a float");
+                    return false;
+                }
+                if (!zeroAllowed && d[i] == 0) {
+                    Error(where, std::string(key) + ": " + it->dump() + " is zero on an axis, which flattens the object");
+                    return false;
+                }
+            }
+            out = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
             return true;
         };
         Vec3 v;
         Transform& t = o->GetTransform();
-        if (vec("position", v)) t.SetLocalPosition(v);
-        if (vec("euler", v)) t.SetLocalEuler(v);
-        if (vec("scale", v)) t.SetLocalScale(v);
+        if (vec("position", v, true)) t.SetLocalPosition(v);
+        if (vec("euler", v, true)) t.SetLocalEuler(v);
+        if (vec("scale", v, false)) t.SetLocalScale(v);
     }
 
     // A template's copy changes some of its fields in place:
@@ -168,6 +207,11 @@ struct Builder {
         Object* o = nullptr;
         std::string name = n.value("name", std::string());
         if (auto it = n.find("prefab"); it != n.end() && it->is_string()) {
+            if (std::string cycle = IncludeCycle(it->get<std::string>()); !cycle.empty()) {
+                ++errors;
+                Log::Error("%s", cycle.c_str());
+                return nullptr;
+            }
             const Prefab* p = Content::LoadPrefab(world, it->get<std::string>());
             if (!p) {
                 Error(name.empty() ? it->get<std::string>() : name, "template \"" + it->get<std::string>() + "\" could not be loaded");
@@ -254,19 +298,14 @@ void Content::SetRoot(const std::string& dir) { RootDir() = dir; }
 const std::string& Content::Root() { return RootDir(); }
 
 bool Content::ReadJson(const std::string& file, Json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
-        return false;
+    out = nullptr;
+    std::string text;
+    switch (FileIO::ReadFile(file, text)) {
+        case FileIO::ReadStatus::Ok: break;
+        case FileIO::ReadStatus::Missing: error = "no such file"; return false;
+        case FileIO::ReadStatus::Failed: error = "cannot be read"; return false;  // the file layer logged why
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = Json::parse(ss.str(), nullptr, false);
-    if (out.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
-    return true;
+    return ParseJsonBounded(text, out, error);
 }
 
 namespace {
@@ -317,14 +356,16 @@ const Prefab* Content::LoadPrefab(World& world, const std::string& path) {
         if (IsAlive(it->second->rootId)) return it->second.get();
         cache.erase(it);
     }
-    std::string file = RootDir() + "/" + path + ".json";
+    std::string file = TemplateFile(path);
     Json doc;
     std::string err;
     if (!ReadJson(file, doc, err)) {
         Log::Error("%s: %s", file.c_str(), err.c_str());
         return nullptr;
     }
+    TemplatesBuilding().push_back(path);
     Object* root = BuildNode(world, doc, file, nullptr, true);
+    TemplatesBuilding().pop_back();
     if (!root) return nullptr;
     auto p = std::make_unique<Prefab>(Prefab{path, root, root->GetId()});
     const Prefab* raw = p.get();

@@ -6,7 +6,8 @@
 // or {"prefab": "Characters/Guard", "overrides": [...], ...}. References are "#id" or a path of
 // names from the file's roots. Scenes are {"objects": [nodes]}; templates are one node. A key
 // that neither the loader nor the component reads is an error naming the file, the object path
-// and the key; the rest of the file still loads.
+// and the key; the rest of the file still loads. So is a template that includes itself, directly
+// or through others: the node that would close the circle is not built.
 #pragma once
 #include <functional>
 #include <memory>
@@ -47,7 +48,8 @@ namespace Content {
 // Folder of the content files; paths below are relative to it, without ".json".
 void SetRoot(const std::string& dir);
 const std::string& Root();
-// Reads and parses a JSON file; on failure `error` says why and false is returned.
+// Reads and parses a JSON file within the limits of every file read from outside (size, nesting);
+// on failure `error` says why and false is returned.
 bool ReadJson(const std::string& file, Json& out, std::string& error);
 // Builds one node (and its children) under `parent`; returns the root or nullptr.
 Object* Build(World& world, const Json& node, const std::string& file, Transform* parent = nullptr);

@@ -165,6 +165,22 @@ TEST_F(BotCli, FrameLimitOrAStuckGameEndsTheRun) {
     EXPECT_NE(stuck.err.find("level 1 (a placeholder level"), std::string::npos) << stuck.err;
 }
 
+// The longest video the operator may set runs twice the stuck limit: the bot watches it to the
+// end (the first run's skin offer asks for one), closes it and plays on.
+TEST_F(BotCli, WatchesATenMinuteVideoToTheEnd) {
+    ASSERT_EQ(std::system(("mkdir -p '" + dir + "/data'").c_str()), 0);
+    std::ofstream(dir + "/data/settings.json")
+        << R"({"sdkKey":"k","interstitialUnitId":"i","rewardedUnitId":"r","bannerUnitId":"b",)"
+        << R"("testFillRate":1,"testLoadDelay":0.1,"testRewardedLength":600})";
+    BinRun r = RunRecess("--headless --bot --levels 1 --seed 1 --data-dir " + dir + "/data", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+    EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
+    Json result = Json::parse(r.out, nullptr, false);
+    EXPECT_GT(result.value("frames", 0), 0) << r.out;
+    EXPECT_NE(ReadAll(dir + "/data/analytics.jsonl").find("ads_reward_complete"), std::string::npos)
+        << "the run never showed a video";
+}
+
 // A run started at level N is the run that reached it by playing: the same level, template,
 // game and season, and the save carries on from there.
 TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
@@ -199,15 +215,20 @@ TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
 
 TEST_F(BotCli, BadBotOptionsAreRefused) {
     struct Case { const char* args; const char* message; } cases[] = {
-        {"--bot --levels 0", "--levels: play at least 1 level"},
-        {"--bot --levels many", "\"many\" is not a whole number"},
+        {"--bot --levels 0", "--levels: \"0\" is not a whole number from 1 to 1000000000"},
+        {"--bot --levels many", "--levels: \"many\" is not a whole number"},
+        {"--bot --levels 99999999999999999999", "--levels: \"99999999999999999999\" is not a whole number"},
+        {"--bot --levels ''", "--levels needs a number"},
         {"--bot --bot-skill 2", "--bot-skill: \"2\" is not a number from 0 to 1"},
         {"--bot --bot-skill -0.1", "is not a number from 0 to 1"},
         {"--bot --bot-skill half", "\"half\" is not a number from 0 to 1"},
+        {"--bot --bot-skill nan", "\"nan\" is not a number from 0 to 1"},
+        {"--bot --bot-skill ''", "--bot-skill needs a number from 0 to 1"},
         {"--levels 3", "--levels and --bot-skill need --bot"},
     };
     for (const Case& c : cases) {
-        BinRun r = RunRecess(std::string(c.args) + " --headless", dir);
+        // After a one-frame run, so a case that slipped through shows here instead of hanging.
+        BinRun r = RunRecess("--headless --frames 1 --data-dir " + dir + "/data " + c.args, dir);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
@@ -451,7 +472,9 @@ TEST_F(BotFlow, AnswersTheReviveOfferOnItsButtonsOnly) {
             }
             ASSERT_TRUE(over) << "the bot never met the revive offer";
             ASSERT_LE(presses.size(), 2u);
-            if (presses.size() == 2) EXPECT_EQ(presses, (std::vector<Press>{Revive, Skip})) << "the video, then the skip";
+            if (presses.size() == 2) {
+                EXPECT_EQ(presses, (std::vector<Press>{Revive, Skip})) << "the video, then the skip";
+            }
             seen.insert({videosPay, presses});
             Shutdown();
             RemoveDir(dataDir);

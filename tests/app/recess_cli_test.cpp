@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,10 +20,11 @@ struct Result {
     std::string output;
 };
 
-// Runs the game binary with `args`; standard output and error are collected together.
+// Runs the game binary with `args`; standard output and error are collected together. A run
+// that never ends is stopped after a minute (exit code 124).
 Result RunRecess(const std::string& args) {
     Result r;
-    std::string cmd = std::string(RECESS_BIN) + " " + args + " 2>&1";
+    std::string cmd = "timeout -k 5 60 " + std::string(RECESS_BIN) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -109,25 +111,60 @@ TEST(RecessCli, DescribeWritesWhatTheScreenShows) {
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Every value is checked before the game starts: a missing, empty or out-of-range one is refused
+// with the option and what it takes, never clamped or taken as the default. Each case comes after
+// a headless one-frame run, so one that slipped through would run (and show here) instead of hang.
 TEST(RecessCli, BadOptionsAreRefusedWithUsage) {
+    // Were an empty --data-dir taken as the default folder, it would be this one.
+    std::string home = game::testing::MakeTempDir();
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    std::string savedXdg = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
     struct Case { const char* args; const char* message; } cases[] = {
         {"--frames", "--frames needs a number"},
-        {"--frames ten", "\"ten\" is not a whole number"},
+        {"--frames ''", "--frames needs a number"},
+        {"--frames ten", "--frames: \"ten\" is not a whole number from 1 to 1000000000"},
+        {"--frames -1", "--frames: \"-1\" is not a whole number from 1 to 1000000000"},
+        {"--frames 0", "--frames: \"0\" is not a whole number"},
+        {"--frames 1000000001", "--frames: \"1000000001\" is not a whole number"},
+        {"--frames 99999999999999999999999", "--frames: \"99999999999999999999999\" is not a whole number"},
+        {"--seed ''", "--seed needs a number"},
+        {"--seed -1", "--seed: \"-1\" is not a whole number from 0 to 18446744073709551615"},
+        {"--seed 18446744073709551616", "--seed: \"18446744073709551616\" is not a whole number"},
+        {"--seed ' 5'", "--seed: \" 5\" is not a whole number"},
+        {"--seed +5", "--seed: \"+5\" is not a whole number"},
+        {"--data-dir ''", "--data-dir needs a folder"},
+        {"--content ''", "--content needs a folder"},
+        {"--screenshot ''", "--screenshot needs a file name"},
         {"--bogus", "unknown option --bogus"},
-        {"--size 10x10", "is not WIDTHxHEIGHT"},
-        {"--level 0", "--level: \"0\" is not a level number (1 to 1000000)"},
-        {"--level -2", "--level: \"-2\" is not a level number"},
-        {"--level 3rd", "--level: \"3rd\" is not a level number"},
-        {"--level 99999999999", "--level: \"99999999999\" is not a level number"},
-        {"--describe", "--describe needs a value"},
+        {"--size 10x10", "--size: \"10x10\" is not WIDTHxHEIGHT (64..8192 pixels each)"},
+        {"--size 99999999999x100", "is not WIDTHxHEIGHT"},
+        {"--size 100x", "is not WIDTHxHEIGHT"},
+        {"--level 0", "--level: \"0\" is not a whole number from 1 to 1000000"},
+        {"--level -2", "--level: \"-2\" is not a whole number"},
+        {"--level 3rd", "--level: \"3rd\" is not a whole number"},
+        {"--level 1000001", "--level: \"1000001\" is not a whole number"},
+        {"--level 99999999999", "--level: \"99999999999\" is not a whole number"},
+        {"--describe", "--describe needs a file name"},
+        {"--describe ''", "--describe needs a file name"},
     };
     for (auto& c : cases) {
-        Result r = RunRecess(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("usage: recess"), std::string::npos);
+        Result r = RunRecess(std::string("--headless --frames 1 ") + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find("usage: recess"), std::string::npos) << c.args;
     }
+    std::string written = game::testing::ReadAll(home + "/recess-run/recess.log");
+    EXPECT_EQ(written, "") << "a refused run wrote into the default data folder";
+    if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+
+    // The ends of each range are taken.
+    std::string dir = game::testing::MakeTempDir();
+    Result widest = RunRecess("--headless --frames 1 --seed 18446744073709551615 --level 1000000 --size 64x8192 --data-dir " + dir);
+    EXPECT_EQ(widest.exitCode, 0) << widest.output;
     EXPECT_EQ(RunRecess("--help").exitCode, 0);
+    (void)std::system(("rm -rf '" + home + "' '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bad_files.h"
 #include "core/archive.h"
 #include "core/content.h"
 #include "core/log.h"
@@ -183,6 +184,60 @@ TEST_F(ContentTest, OverridesChangeOneCopyAndLeaveTheTemplateAndOtherCopiesAlone
     ASSERT_TRUE(box);
     EXPECT_EQ(box->root->GetComponent<Gadget>()->number, 1);
     EXPECT_EQ(lidOf(box->root)->label, "lid");
+}
+
+// A template file that no content file could be is a content error naming it; the scene that
+// uses it still loads the rest.
+TEST_F(ContentTest, TemplateFileThatCannotBeReadIsReportedAndTheRestLoads) {
+    const std::string bad = dir + "/Bad.json";
+    Write("scenes/Case", std::string(R"({"objects": [{"name": "anchor", "id": "anchor"}, {"name": "bad", "prefab": "Bad"}, )") + kThing + "]}");
+    for (const badfiles::BadFile& b : badfiles::kAll) {
+        SCOPED_TRACE(b.what);
+        badfiles::Make(b, bad);
+        errors.clear();
+        world.Clear();
+        Content::ClearCache();
+        badfiles::WithoutHanging(bad, [&] { EXPECT_TRUE(Content::BuildScene(world, "Case")); });
+        EXPECT_TRUE(badfiles::Told(errors, bad, b.reason)) << (errors.empty() ? "nothing logged" : errors[0]);
+        EXPECT_FALSE(world.Find("bad"));
+        ASSERT_TRUE(GadgetAt("thing"));
+        EXPECT_EQ(GadgetAt("thing")->must.Get(), world.Find("anchor"));
+    }
+}
+
+TEST_F(ContentTest, TemplateThatIncludesItselfIsReportedWithTheWayRoundAndTheRestLoads) {
+    struct Case {
+        const char* what;
+        const char* a;       // template A, used by the scene
+        const char* b;       // template B, when A reaches itself through it
+        const char* report;  // after "<folder>/"
+        const char* built;   // below the scene's copy of A: the part that loads
+        const char* cut;     // the node that would close the circle
+    };
+    const Case cases[] = {
+        {"directly", R"({"name": "A", "children": [{"name": "self", "prefab": "A"}, {"name": "kept"}]})", nullptr,
+         "A.json: prefab: includes itself", "kept", "self"},
+        {"through another", R"({"name": "A", "children": [{"name": "toB", "prefab": "B"}]})",
+         R"({"name": "B", "children": [{"name": "back", "prefab": "A"}, {"name": "kept"}]})",
+         "A.json: prefab: includes itself through B -> A", "toB/kept", "toB/back"},
+    };
+    Write("scenes/Case", std::string(R"({"objects": [{"name": "anchor", "id": "anchor"}, {"name": "a", "prefab": "A"}, )") + kThing + "]}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("A", c.a);
+        if (c.b) Write("B", c.b);
+        errors.clear();
+        world.Clear();
+        Content::ClearCache();
+        EXPECT_TRUE(Content::BuildScene(world, "Case"));
+        EXPECT_EQ(errors, std::vector<std::string>{dir + "/" + c.report});
+        Object* a = world.Find("a");
+        ASSERT_TRUE(a);
+        EXPECT_TRUE(a->GetTransform().Find(c.built));
+        EXPECT_FALSE(a->GetTransform().Find(c.cut));
+        ASSERT_TRUE(GadgetAt("thing"));
+        EXPECT_EQ(GadgetAt("thing")->must.Get(), world.Find("anchor"));
+    }
 }
 
 }  // namespace

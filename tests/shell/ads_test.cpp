@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/archive.h"
+#include "core/log.h"
 #include "core/world.h"
 #include "game_fixture.h"
 #include "sdk/analytics_log.h"
@@ -143,6 +147,63 @@ TEST_F(AdsControllerTest, InterstitialsArePacedByGameTimeThatAFrozenGameDoesNotA
         ads->ShowInter();
     }
     EXPECT_EQ(sdk.interShows, 3);
+}
+
+// A hostile interval from the server or the content is refused with a message and the interval in
+// force stays; the range's own ends are taken.
+TEST_F(AdsControllerTest, AnIntervalOutOfRangeIsRefused) {
+    std::vector<std::string> errors;
+    eng::Log::SetSink([&](eng::LogLevel level, const std::string& line) {
+        if (level == eng::LogLevel::Error) errors.push_back(line);
+    });
+    const long long lowest = std::numeric_limits<long long>::min(), highest = std::numeric_limits<long long>::max();
+    struct Case {
+        const char* name;
+        nlohmann::json value;
+        float interval;  // in force afterwards
+        bool refused;
+    } cases[] = {
+        // 1e300, -1e300 and NaN reach the game as the extremes the fetch's whole-number reading
+        // makes of them.
+        {"the lowest whole number", lowest, 30, true},
+        {"the highest whole number", highest, 30, true},
+        {"negative", -5, 30, true},
+        {"a day and a second", 86401, 30, true},
+        {"not a whole number", 1e300, 30, false},
+        {"NaN", std::nan(""), 30, false},
+        {"zero", 0, 0, false},
+        {"a day", 86400, 86400, false},
+        {"45", 45, 45, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads->TimeShowAds = 30;
+        errors.clear();
+        RemoteSettings::Apply({{RemoteSettings::kInterAdsInterval, c.value}});
+        EXPECT_EQ(ads->TimeShowAds, c.interval);
+        ASSERT_EQ(errors.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(errors[0].find("ads: remote inter_ads_interval"), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("refused (seconds from 0 to 86400)"), std::string::npos) << errors[0];
+        }
+    }
+
+    // The scene's value is read the same way: out of range, it is a content error and the default stays.
+    for (double seconds : {1e300, -1e300, -1.0, 1e6}) {
+        SCOPED_TRACE(seconds);
+        AdsController fresh;
+        eng::ReadContext ctx;
+        ctx.file = "Persistent.json";
+        ctx.where = "Persistent/AdsController";
+        nlohmann::json fields = {{"TimeShowAds", seconds}};
+        {
+            eng::Archive a(fields, ctx);
+            fresh.Serialize(a);
+        }
+        EXPECT_EQ(ctx.errors, 1);
+        EXPECT_EQ(fresh.TimeShowAds, 30);
+    }
+    eng::Log::SetSink(nullptr);
 }
 
 TEST_F(AdsControllerTest, FailedLoadsRetryAfterDoublingWaitsInGameTime) {

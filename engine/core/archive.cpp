@@ -1,5 +1,8 @@
 #include "core/archive.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/log.h"
 
 namespace eng {
@@ -45,8 +48,28 @@ bool Archive::Floats(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        double d = j[i].get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+        out[i] = static_cast<float>(d);
     }
+    return true;
+}
+
+bool Archive::WholeNumber(const Json& j, long long& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+        out = static_cast<long long>(j.get<unsigned long long>());
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = j.get<long long>();
+        return true;
+    }
+    if (!j.is_number_float()) return false;
+    double d = j.get<double>();
+    // 2^63 is the first double past a long long; below it every double converts exactly.
+    if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0) || d != std::trunc(d)) return false;
+    out = static_cast<long long>(d);
     return true;
 }
 

@@ -6,10 +6,13 @@
 // field for a bad value, or for a key no field reads) and remaps references when a template is cloned.
 #pragma once
 #include <array>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -120,19 +123,24 @@ private:
             if (j.is_number_integer()) { v = j.get<long long>() != 0; return true; }
             return Bad(field, "expected true or false");
         } else if constexpr (std::is_enum_v<T>) {
-            if (!j.is_number_integer()) return Bad(field, "expected a whole number");
-            v = static_cast<T>(j.get<long long>());
+            long long n;
+            if (!WholeNumber(j, n)) return Bad(field, "expected a whole number");
+            v = static_cast<T>(n);
             return true;
         } else if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer()) { v = static_cast<T>(j.get<long long>()); return true; }
-            if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-                v = static_cast<T>(j.get<double>());
-                return true;
-            }
-            return Bad(field, "expected a whole number");
+            long long n;
+            if (!WholeNumber(j, n)) return Bad(field, "expected a whole number");
+            if (!std::in_range<T>(n))
+                return Bad(field, "expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                                      std::to_string(std::numeric_limits<T>::max()));
+            v = static_cast<T>(n);
+            return true;
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) return Bad(field, "expected a number");
-            v = static_cast<T>(j.get<double>());
+            double d = j.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                return Bad(field, "expected a number within the range of a float");
+            v = static_cast<T>(d);
             return true;
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) return Bad(field, "expected a text");
@@ -210,6 +218,8 @@ private:
     }
 
     static bool Floats(const Json& j, float* out, size_t n);
+    // A whole number that fits a long long, written as an integer or as a float with nothing after the point.
+    static bool WholeNumber(const Json& j, long long& out);
     bool ReadColor(const Json& j, Color& c, const std::string& field);
     bool Bad(const std::string& field, const std::string& message);
     void ReportUnread();

@@ -1,7 +1,9 @@
 #include "sdk/remote_settings_service.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/bounded_json.h"
 #include "core/log.h"
@@ -112,7 +114,15 @@ nlohmann::json RemoteSettingsService::Lookup(const std::string& key) const {
 long long RemoteSettingsService::GetLong(const std::string& key) const {
     nlohmann::json v = Lookup(key);
     if (v.is_number_integer()) return v.get<long long>();
-    if (v.is_number_float()) return static_cast<long long>(v.get<double>());
+    if (v.is_number_float()) {
+        // Saturated: a value past the range (1e300) must not reach the conversion, whose result
+        // would be undefined; the caller's own range check then refuses it.
+        double d = v.get<double>();
+        if (std::isnan(d)) return 0;
+        if (d >= 9223372036854775808.0) return std::numeric_limits<long long>::max();
+        if (d < -9223372036854775808.0) return std::numeric_limits<long long>::min();
+        return static_cast<long long>(d);
+    }
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();

@@ -122,6 +122,15 @@ TEST_F(ContentTest, BadContentIsReportedWithFileObjectAndFieldAndTheRestStillLoa
         {"unknown key in an override's fields", R"({"name": "bad", "prefab": "Box",
          "overrides": [{"component": "Gadget", "fields": {"number": 3, "numbr": 4}}]})",
          "bad/Gadget.numbr: unknown key"},
+        {"whole number beyond its field",
+         R"({"name": "bad", "components": [{"type": "Gadget", "must": "#anchor", "number": 3, "spring": {"coils": 3000000000}}]})",
+         "bad/Gadget.spring.coils: expected a whole number from -2147483648 to 2147483647"},
+        {"whole number written as a float beyond any integer",
+         R"({"name": "bad", "components": [{"type": "Gadget", "must": "#anchor", "number": 3, "spring": {"coils": 1e300}}]})",
+         "bad/Gadget.spring.coils: expected a whole number"},
+        {"number beyond a float",
+         R"({"name": "bad", "components": [{"type": "Gadget", "must": "#anchor", "number": 3, "spring": {"stiffness": -1e300}}]})",
+         "bad/Gadget.spring.stiffness: expected a number within the range of a float"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -184,5 +184,24 @@ TEST_F(UnplayableFirstLevel, TheGameOpensOnTheNextLevel) {
     (void)std::system(("rm -rf '" + content + "'").c_str());
 }
 
+TEST_F(UnplayableFirstLevel, ARedLightWithoutItsPlayerIsPassedOver) {
+    std::string content = MakeTempDir();
+    ASSERT_EQ(std::system(("cp -r '" RECESS_CONTENT_DIR "'/. '" + content + "'").c_str()), 0);
+    const std::string level1 = content + "/StageLevel/Level_1.json";
+    ASSERT_EQ(std::system(("sed -i '/\"playerCharacter\": \"#player\",/d' '" + level1 + "'").c_str()), 0);
+    AnswerSkinOfferEarlier();
+    Errors errors;
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    o.contentDir = content;
+    ASSERT_TRUE(Boot(o));
+    ToHomeScreen();
+    EXPECT_EQ(Stage()->currentLevel, 2);
+    EXPECT_NE(errors.All().find("playerCharacter: required to play, but not set; level 1 is passed over"), std::string::npos)
+        << errors.All();
+    (void)std::system(("rm -rf '" + content + "'").c_str());
+}
+
 }  // namespace
 }  // namespace game::testing

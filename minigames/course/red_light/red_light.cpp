@@ -43,7 +43,7 @@ void RedLightGreenLight::Serialize(eng::Archive& a) {
     a("camInitPlaceholder", camInitPlaceholder);
     a("camStartPlaceholder", camStartPlaceholder);
     a("listGuards", listGuards);
-    a("playerCharacter", playerCharacter);
+    a.Required("playerCharacter", playerCharacter);
     a("redLight", redLight);
     a("sfxCountingGreen", sfxCountingGreen);
     a("sfxCountingRed", sfxCountingRed);

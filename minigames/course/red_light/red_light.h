@@ -51,6 +51,7 @@ public:
     void Update() override;  // the doll's watch
 
     void SetUp() override;
+    const char* MissingToPlay() const override { return playerCharacter ? nullptr : "playerCharacter"; }
     void StopLevel() override;
     void WatchAdsRevive() override;
     void SkipRevive() override;

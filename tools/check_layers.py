@@ -31,7 +31,7 @@ ALLOWED = {
 }
 
 # Folders of pieces shared by several kinds, and the folder whose kinds may use them.
-SHARED_PIECES = {"minigames/course/doll": "minigames/course"}
+SHARED_PIECES = {"minigames/course/doll": "minigames/course", "minigames/skill/duel": "minigames/skill"}
 
 # Files of minigames/ itself that may include every kind's registration header.
 KIND_LISTS = {"minigames/kinds.h", "minigames/kinds.cpp"}

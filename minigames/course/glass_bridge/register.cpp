@@ -1,0 +1,7 @@
+#include "minigames/course/glass_bridge/register.h"
+
+namespace game {
+
+void RegisterGlassBridge() {}
+
+}  // namespace game

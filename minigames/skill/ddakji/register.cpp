@@ -1,0 +1,7 @@
+#include "minigames/skill/ddakji/register.h"
+
+namespace game {
+
+void RegisterDdakji() {}
+
+}  // namespace game

@@ -1,0 +1,4 @@
+# The ddakji level templates.
+
+def templates(first):
+    return []

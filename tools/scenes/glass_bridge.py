@@ -1,0 +1,4 @@
+# The glass bridge level templates.
+
+def templates(first):
+    return []

@@ -1,0 +1,4 @@
+# The rock paper scissors level templates.
+
+def templates(first):
+    return []

@@ -1,5 +1,6 @@
 #include "frame/data_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -63,9 +64,21 @@ void DataController::LoadData() {
     store.SetInt(firstLoadKey, 0);
     std::string text = firstLoad ? std::string() : store.GetString(dataName, "");
     Data = GameData::Fresh(skins, headsets);
+    std::string why;
     if (!text.empty()) {
-        if (auto parsed = GameData::FromJson(text)) Data = *parsed;
-        else eng::Log::Error("saved progress under \"%s\" is not a JSON record; starting with a fresh one", dataName.c_str());
+        if (auto parsed = GameData::FromJson(text, &why)) Data = *parsed;
+        else eng::Log::Error("saved progress under \"%s\" is not a JSON record (%s); starting with a fresh one", dataName.c_str(), why.c_str());
+    }
+    // The payout belongs to the progress record: a record ignored once takes its payout along.
+    Payout = PendingPayout();
+    if (std::string owed = firstLoad ? std::string() : store.GetString(payoutName, ""); !owed.empty()) {
+        if (auto parsed = PendingPayout::FromJson(owed, &why)) Payout = *parsed;
+        else eng::Log::Error("saved payout under \"%s\" is not a JSON record (%s); nothing is owed", payoutName.c_str(), why.c_str());
+    }
+    Unlogged.clear();
+    if (std::string events = store.GetString(unloggedName, ""); !events.empty()) {
+        if (auto parsed = EventsFromJson(events, &why)) Unlogged = std::move(*parsed);
+        else eng::Log::Error("saved events under \"%s\" are not a JSON list (%s); dropped", unloggedName.c_str(), why.c_str());
     }
 
     auto grow = [](std::vector<int>& list, int n) {
@@ -83,8 +96,8 @@ void DataController::LoadData() {
     std::string statsText = store.GetString(statsName, "");
     Stats = GameStats();
     if (!statsText.empty()) {
-        if (auto parsed = GameStats::FromJson(statsText)) Stats = *parsed;
-        else eng::Log::Error("saved statistics under \"%s\" are not a JSON record; starting fresh", statsName.c_str());
+        if (auto parsed = GameStats::FromJson(statsText, &why)) Stats = *parsed;
+        else eng::Log::Error("saved statistics under \"%s\" are not a JSON record (%s); starting fresh", statsName.c_str(), why.c_str());
     }
 
     RateCancel = store.GetInt("CancelRateUs", 0);
@@ -92,7 +105,11 @@ void DataController::LoadData() {
     GlobalController::IsTutDone = store.GetInt("TutDone", 0) == 1;
     GlobalController::IsHapticOn = store.GetInt("IsHapticOn", 1) == 1;
     GlobalController::IsSoundOn = store.GetInt("IsSoundOn", 1) == 1;
-    GlobalController::LoginDay = store.GetInt("LoginDay", -1);
+    // A day counter 0..6, or -1 before the first new day; anything else is held at the nearer end.
+    int loginDay = store.GetInt("LoginDay", -1);
+    GlobalController::LoginDay = std::clamp(loginDay, -1, 6);
+    if (loginDay != GlobalController::LoginDay)
+        eng::Log::Error("stored \"LoginDay\" is %d, outside -1..6; taken as %d", loginDay, GlobalController::LoginDay);
 
     // Daily check. A stored date that cannot be read counts as no date at all.
     LastLogin = store.GetString("LastLogin", "");
@@ -110,9 +127,31 @@ void DataController::LoadData() {
     store.Flush();
 }
 
+namespace {
+void PutOrDelete(eng::KeyValueStore& store, const std::string& key, bool present, const std::string& text) {
+    if (present) store.SetString(key, text);
+    else store.DeleteKey(key);
+}
+}  // namespace
+
 bool DataController::SaveData() {
-    SettingsStore().SetString(dataName, Data.ToJson());
-    return SettingsStore().Flush();
+    eng::KeyValueStore& store = SettingsStore();
+    store.SetString(dataName, Data.ToJson());
+    PutOrDelete(store, payoutName, Payout.Owed(), Payout.ToJson());
+    PutOrDelete(store, unloggedName, !Unlogged.empty(), EventsToJson(Unlogged));
+    return store.Flush();
+}
+
+void DataController::Vouch(const std::vector<eng::AnalyticsRecord>& events) {
+    Unlogged.insert(Unlogged.end(), events.begin(), events.end());
+    if (Unlogged.size() <= kMaxUnlogged) return;
+    size_t drop = Unlogged.size() - kMaxUnlogged;
+    eng::Log::Error("the event log has not taken %zu events; the oldest %zu are dropped", Unlogged.size(), drop);
+    Unlogged.erase(Unlogged.begin(), Unlogged.begin() + static_cast<long>(drop));
+}
+
+void DataController::KeepUnlogged() {
+    PutOrDelete(SettingsStore(), unloggedName, !Unlogged.empty(), EventsToJson(Unlogged));
 }
 
 bool DataController::SaveStats() {

@@ -1,5 +1,7 @@
 #include "shell/reward_room.h"
 
+#include <algorithm>
+
 #include "core/random.h"
 #include "physics/rigidbody.h"
 #include "frame/camera_controller.h"
@@ -35,16 +37,22 @@ void UIRewardRoom::Show() {
 void UIRewardRoom::UpdateCashAmount(int add, std::function<void()> callback) {
     if (canvas) canvas->GetObject()->SetActive(false);
     int coins = DataController::Instance() ? DataController::Instance()->Data.Coin : 0;
-    shown_ = static_cast<float>(coins - add);
+    long long from = static_cast<long long>(coins) - add;
+    shown_ = static_cast<float>(from);
+    // A float holds a total near the coin limit only roughly: the label shows it held between the
+    // two ends (read wide, as a float there may lie past what an int holds), and ends on the total.
     eng::TweenEngine()
         .TweenFloat(GetId(), [this] { return shown_; },
-                    [this](float v) {
+                    [this, from, coins](float v) {
                         shown_ = v;
-                        if (txtTotal) txtTotal->text = std::to_string(static_cast<int>(v));
+                        if (txtTotal) txtTotal->text = std::to_string(std::clamp(static_cast<long long>(v), from, static_cast<long long>(coins)));
                     },
                     static_cast<float>(coins), 0.5f)
         .SetEase(eng::Ease::Linear)
-        .OnComplete([cb = std::move(callback)] { if (cb) cb(); });
+        .OnComplete([this, coins, cb = std::move(callback)] {
+            if (txtTotal) txtTotal->text = std::to_string(coins);
+            if (cb) cb();
+        });
 }
 
 void RewardRoom::Serialize(eng::Archive& a) {

@@ -1,5 +1,6 @@
 #include "shell/stage_controller.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/log.h"
@@ -45,6 +46,7 @@ void StageController::Awake() {
         return;
     }
     if (!Register()) return;
+    SettleWhatTheSaveOwes();
     if (!noSkinOptions && SettingsStore().GetInt("SkinOX", 0) == 0 && skinOptions) {
         IsWaitingForSkinOptions = true;
         eng::Log::Info("stage: the starting-skin offer");
@@ -72,7 +74,7 @@ eng::Co StageController::CoStart() {
     int cycle = dc ? dc->Data.LevelCycleCount : 0;
     SingleLevelController* loaded = levels ? levels->LoadedLevel.Get() : nullptr;
     if (loaded && loaded->IsNewSeason && !dontShowNewDay) {
-        GlobalController::SeasonIndex = cycle + 1;
+        GlobalController::SeasonIndex = SaturatingAdd(cycle, 1, 0, kMaxSeason);
         if (auto* ui = GameUIController::Instance()) ui->ShowNewDay();
     } else {
         GlobalController::SeasonIndex = cycle;
@@ -147,11 +149,17 @@ eng::Co StageController::CoEnd(bool win) {
     DataController* dc = DataController::Instance();
     if (win) {
         co_await eng::Wait(1.0f);
-        if (auto* a = AnalyticsController::Instance()) {
-            a->LogLevelComplete(GlobalController::CurrentLevelIndex, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
-            a->LogCustomEvent(Checkpoint(dc ? dc->Data.LevelIndex : 0), "", "");
+        int level = GlobalController::CurrentLevelIndex;
+        AnalyticsController::Events events;
+        if (AnalyticsController::Instance()) {
+            events = AnalyticsController::LevelCompleteEvents(level, PlayedSeconds(playTimeInSeconds));
+            for (auto& e : AnalyticsController::CustomEvents(Checkpoint(dc ? dc->Data.LevelIndex : 0), "", "")) events.push_back(std::move(e));
         }
-        CommitProgress();
+        // The coins are owed from the win on, in the same write: a stop on the reward screen
+        // cannot keep them from the player.
+        SetEarnings();
+        if (dc) dc->Payout = {std::max(1, level), earning};
+        CommitProgress(events);
         StartCoroutine("CoShowEndGameUI", CoShowEndGameUI(true));
         GlobalController::SetReplayCount(0);
     } else {
@@ -177,14 +185,65 @@ eng::Co StageController::CoShowEndGameUI(bool win) {
     }
 }
 
-void StageController::CommitProgress() {
-    ++GlobalController::CurrentLevelIndex;
+void StageController::CommitProgress(const AnalyticsController::Events& events) {
+    GlobalController::CurrentLevelIndex = SaturatingAdd(GlobalController::CurrentLevelIndex, 1, 0, kMaxLevel);
     DataController* dc = DataController::Instance();
     if (!dc) return;
     dc->Data.LevelCycleCount = GlobalController::SeasonIndex;
     // Replaying an older level never lowers the level reached.
     if (dc->Data.LevelIndex < GlobalController::CurrentLevelIndex) dc->Data.LevelIndex = GlobalController::CurrentLevelIndex;
-    dc->SaveData();
+    SaveAndLog(events);
+}
+
+bool StageController::SaveAndLog(const AnalyticsController::Events& events) {
+    DataController* dc = DataController::Instance();
+    if (!dc) return false;
+    dc->Vouch(events);
+    // A failed write keeps the events unlogged in memory: they go out after the next write that
+    // succeeds, never before one.
+    if (!dc->SaveData()) return false;
+    if (auto* a = AnalyticsController::Instance()) {
+        a->LogVouched(dc->Unlogged);
+        dc->KeepUnlogged();
+    }
+    return true;
+}
+
+int StageController::Pay(long long amount, const char* source) {
+    DataController* dc = DataController::Instance();
+    if (!dc) return 0;
+    int before = dc->Data.Coin;
+    dc->Data.Coin = SaturatingAdd(before, amount, 0, kMaxCoin);
+    int added = dc->Data.Coin - before;
+    dc->Payout = PendingPayout();
+    // What was added, which is less than the payout only at the coin limit: the events and the
+    // saved coins add up.
+    AnalyticsController::Events events;
+    if (AnalyticsController::Instance()) events = AnalyticsController::EarnCurrencyEvents("cash", added, source);
+    SaveAndLog(events);
+    return added;
+}
+
+void StageController::SettleWhatTheSaveOwes() {
+    DataController* dc = DataController::Instance();
+    if (!dc) return;
+    AnalyticsController* a = AnalyticsController::Instance();
+    // Only events the disk holds are logged: SaveData writes nothing when the load's flush did.
+    if (a && !dc->Unlogged.empty() && dc->SaveData()) {
+        a->LogVouchedAfterRestart(dc->Unlogged);
+        dc->KeepUnlogged();
+    }
+    if (!dc->Payout.Owed()) return;
+    // The game stopped on the reward screen: the plain payout, since the video was never watched.
+    int level = dc->Payout.Level;
+    int added = Pay(dc->Payout.Coins, "levelpass");
+    eng::Log::Info("stage: the game stopped on level %d's reward screen; its %d coins are paid now", level, added);
+}
+
+void StageController::SetEarnings() {
+    long long plain = static_cast<long long>(BonusEarning) + 100LL * GlobalController::SeasonIndex + 400;
+    earning = SaturatingAdd(0, plain, 0, kMaxCoin);
+    earningX = SaturatingAdd(0, 5LL * earning, 0, kMaxCoin);
 }
 
 void StageController::SetResultLighting() {
@@ -198,8 +257,7 @@ void StageController::OnWinScreen() {
     if (auto* cam = CameraController::Instance()) cam->FollowTarget(nullptr);
     if (LevelController* levels = Levels(); levels && levels->Level)
         GetObject()->GetWorld().Destroy(levels->Level->GetObject());
-    earning = BonusEarning + 100 * GlobalController::SeasonIndex + 400;
-    earningX = 5 * earning;
+    // earning and earningX were set with the win, when the payout was saved.
     SetResultLighting();
     StartCoroutine("CoOnWinScreen", CoOnWinScreen());
 }
@@ -224,14 +282,16 @@ void StageController::OnDeathScreen() {
 void StageController::Next() {
     DataController* dc = DataController::Instance();
     if (!dc) return;
-    dc->Data.Coin += earning;
-    if (auto* a = AnalyticsController::Instance()) a->LogEarnCurrency("cash", earning, "levelpass");
-    dc->SaveData();
+    if (!dc->Payout.Owed()) {
+        eng::Log::Info("stage: this win's coins are already paid");
+        return;
+    }
+    int added = Pay(earning, "levelpass");
     if (dc->Data.LevelIndex % 4 != 0 || GlobalController::IsRated) {
-        if (uiReward) uiReward->UpdateCashAmount(earning, [this] { NextLevel(); });
+        if (uiReward) uiReward->UpdateCashAmount(added, [this] { NextLevel(); });
         else NextLevel();
     } else {
-        if (uiReward) uiReward->UpdateCashAmount(earning, nullptr);
+        if (uiReward) uiReward->UpdateCashAmount(added, nullptr);
         if (auto* ui = GameUIController::Instance())
             ui->ShowRateUs([this] { NextLevel(); }, [this] { NextLevelAfterRate(); });
         else NextLevel();
@@ -245,11 +305,14 @@ void StageController::WatchAdsEarnX() {
 void StageController::EarnRewardX() {
     DataController* dc = DataController::Instance();
     if (!dc) return;
-    dc->Data.Coin += earningX;
-    if (auto* a = AnalyticsController::Instance()) a->LogEarnCurrency("cash", earningX, "x5watchads");
-    dc->SaveData();
+    if (!dc->Payout.Owed()) {
+        eng::Log::Info("stage: this win's coins are already paid");
+        return;
+    }
+    // The five-fold amount replaces the plain one owed.
+    int added = Pay(earningX, "x5watchads");
     showingInter = false;
-    if (uiReward) uiReward->UpdateCashAmount(earningX, [this] { NextLevel(); });
+    if (uiReward) uiReward->UpdateCashAmount(added, [this] { NextLevel(); });
     else NextLevel();
 }
 
@@ -260,10 +323,11 @@ void StageController::OnLevelSkip() {
 void StageController::SkipLevel() {
     DataController* dc = DataController::Instance();
     showingInter = false;
-    if (auto* a = AnalyticsController::Instance())
-        a->LogLevelSkip(dc ? dc->Data.LevelIndex : 0, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
+    AnalyticsController::Events events;
+    if (AnalyticsController::Instance())
+        events = AnalyticsController::LevelSkipEvents(dc ? dc->Data.LevelIndex : 0, PlayedSeconds(playTimeInSeconds), GlobalController::ReplayCount());
     GlobalController::SetReplayCount(0);
-    CommitProgress();
+    CommitProgress(events);
     NextLevel();
 }
 

@@ -1,7 +1,10 @@
 // Drives one level per game scene: picks the level number, loads and sets up its template, waits
 // on the home screen, starts the mini-game, takes its result through End, shows the reward room or
 // the death floor, pays out, offers the five-fold payout or the skip, asks for a rating when due,
-// commits progress and reloads the scene for the next level.
+// commits progress and reloads the scene for the next level. A win is saved with the coins it
+// owes, and every analytics event that stands for saved progress is logged only after the save
+// that holds it, so a game stopped at any moment loses at most the level in play: the next launch
+// pays what a stopped reward screen owed and logs what a stop kept from the log.
 #pragma once
 #include <string>
 
@@ -10,6 +13,7 @@
 #include "core/object.h"
 #include "core/ref.h"
 #include "frame/stage.h"
+#include "services/analytics_controller.h"
 #include "shell/level_controller.h"
 
 namespace eng { class AudioClip; }
@@ -76,8 +80,16 @@ private:
     eng::Co CoOnWinScreen();
     void OnWinScreen();
     void OnDeathScreen();
-    // A win or a skip: the next level number, the season and the level reached are saved.
-    static void CommitProgress();
+    // A win or a skip: the next level number, the season, the level reached (and the payout a win
+    // owes, set beforehand) are saved, then `events` logged.
+    static void CommitProgress(const AnalyticsController::Events& events);
+    // Saves the record vouching for `events`, then logs them (and any an earlier failed save kept).
+    static bool SaveAndLog(const AnalyticsController::Events& events);
+    // Adds `amount` coins (saturating), clears the payout owed and saves; the coins added.
+    static int Pay(long long amount, const char* source);
+    // At creation: what a stopped game left owing, logged and paid before anything else.
+    static void SettleWhatTheSaveOwes();
+    void SetEarnings();
     static void SetResultLighting();
     LevelController* Levels() const;
 };

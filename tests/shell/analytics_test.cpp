@@ -77,6 +77,72 @@ TEST(AnalyticsEvents, EachOperationWritesTheDesignedEvent) {
     (void)std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// After a restart the save's events are written unless the log already ends with them. Only the
+// kinds a save vouches for count, so an older earning of the same amount is not taken for the one
+// owed, and a line cut short by the kill is written again.
+TEST(AnalyticsEvents, EventsASaveVouchedForAreLoggedOnceAfterARestart) {
+    using Events = AnalyticsController::Events;
+    std::string dir = MakeTempDir(), path = dir + "/analytics.jsonl";
+    AnalyticsController a;
+    auto join = [](std::initializer_list<Events> parts) {
+        Events all;
+        for (const Events& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const Events earned = AnalyticsController::EarnCurrencyEvents("cash", 400, "levelpass");
+    const Events won = join({AnalyticsController::LevelCompleteEvents(2, 30), AnalyticsController::CustomEvents("checkpoint_002", "", "")});
+    const Events noise = AnalyticsController::CustomEvents("ad_inter_show", "placement", "next_level");
+    Events longNoise;
+    for (int i = 0; i < 1200; ++i) longNoise.push_back(noise[0]);  // past the first tail read
+    struct Case {
+        const char* what;
+        Events before;      // the log when the game stopped
+        std::string cut;    // and a last line cut short
+        Events owed;
+        size_t written;     // how many of `owed`, from the end, are to be written
+    } cases[] = {
+        {"no line yet after the save", join({earned, won, noise}), "", earned, 1},
+        {"the line was written", join({earned, won, earned, noise}), "", earned, 0},
+        {"stopped between the win's lines", join({earned, Events(won.begin(), won.begin() + 1)}), "", won, 2},
+        {"the win's lines all in", join({earned, won, noise}), "", won, 0},
+        {"none of the win's", join({earned, noise}), "", won, 3},
+        {"a line cut short", join({earned, Events(won.begin(), won.begin() + 1)}), R"({"service":"game_analytics","name":"progr)", won, 2},
+        {"no log at all", {}, "", won, 3},
+        {"the lines far back", join({earned, won, longNoise}), "", won, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        if (!c.before.empty() || !c.cut.empty()) {
+            eng::AnalyticsEvents().Open(path);
+            Events before = c.before;
+            a.LogVouched(before);
+            EXPECT_TRUE(before.empty());
+            eng::AnalyticsEvents().Close();
+            if (!c.cut.empty()) std::ofstream(path, std::ios::app) << c.cut;
+        }
+        eng::AnalyticsEvents().Open(path);  // as the next launch opens it
+        Events owed = c.owed;
+        a.LogVouchedAfterRestart(owed);
+        EXPECT_TRUE(owed.empty());
+        std::vector<eng::AnalyticsRecord> after;
+        eng::ReadAnalyticsLog(path, after);
+        ASSERT_EQ(after.size(), c.before.size() + c.written);
+        for (size_t i = 0; i < c.written; ++i) {
+            const auto& want = c.owed[c.owed.size() - c.written + i];
+            const auto& got = after[c.before.size() + i];
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.params, want.params);
+        }
+    }
+    // With no event file every event is dropped, these too: none is kept for later.
+    eng::AnalyticsEvents().Close();
+    Events owed = won;
+    a.LogVouched(owed);
+    EXPECT_TRUE(owed.empty());
+    (void)std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // --- operator settings ---
 
 class OperatorSettingsTest : public ::testing::Test {

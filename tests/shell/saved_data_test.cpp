@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "core/log.h"
 #include "core/world.h"
 #include "game_fixture.h"
@@ -110,16 +113,109 @@ TEST_F(DataControllerTest, FirstLaunchThenTheDailyCheckAcrossDays) {
     Load();
     EXPECT_TRUE(GlobalController::IsDailyShown);
 
-    struct Case { int storedDay; int expected; } cases[] = {{-1, 0}, {2, 3}, {6, 0}};
+    // A stored day outside 0..6 (a hostile or damaged save) is held at the nearer end, so the
+    // next day is still one of the seven.
+    struct Case { int storedDay; int read; int expected; } cases[] = {
+        {-1, -1, 0}, {2, 2, 3}, {6, 6, 0}, {INT_MAX, 6, 0}, {INT_MIN, -1, 0}, {-2, -1, 0}};
     int day = 24;
     for (auto c : cases) {
-        if (c.storedDay >= 0) SettingsStore().SetInt("LoginDay", c.storedDay);
+        SCOPED_TRACE(c.storedDay);
+        if (c.storedDay >= 0 || c.storedDay < -1) SettingsStore().SetInt("LoginDay", c.storedDay);
+        else SettingsStore().DeleteKey("LoginDay");
         Today({2026, 12, day++});
         Load();
         EXPECT_FALSE(GlobalController::IsDailyShown);
-        EXPECT_EQ(SettingsStore().GetInt("LoginDay", -9), c.expected) << c.storedDay;
-        EXPECT_EQ(GlobalController::LoginDay, c.storedDay);  // the global keeps the value read
+        EXPECT_EQ(SettingsStore().GetInt("LoginDay", -9), c.expected);
+        EXPECT_EQ(GlobalController::LoginDay, c.read);  // the global keeps the value read
+        // A second launch on that day has had its daily turn: the day stays and it is shown.
+        Load();
+        EXPECT_TRUE(GlobalController::IsDailyShown);
+        EXPECT_EQ(SettingsStore().GetInt("LoginDay", -9), c.expected);
+        EXPECT_EQ(GlobalController::LoginDay, c.expected);
     }
+}
+
+// Numbers a later sum is made with are held in range on load, each clamp logged with its field's
+// name; identifiers and reserved fields are taken as they are.
+TEST(GameDataJson, OutOfRangeNumbersAreClampedAndNamed) {
+    std::vector<std::string> errors;
+    eng::Log::SetSink([&](eng::LogLevel l, const std::string& s) { if (l == eng::LogLevel::Error) errors.push_back(s); });
+    struct Case {
+        const char* json;
+        const char* field;  // named in the one error line; null: no error
+        std::function<bool(const GameData&)> holds;
+    } cases[] = {
+        {R"({"Coin":-5})", "Coin", [](const GameData& d) { return d.Coin == 0; }},
+        {R"({"Coin":99999999999})", "Coin", [](const GameData& d) { return d.Coin == INT_MAX; }},
+        {R"({"Coin":2147483647})", nullptr, [](const GameData& d) { return d.Coin == INT_MAX; }},
+        {R"({"LevelIndex":9223372036854775807})", "LevelIndex", [](const GameData& d) { return d.LevelIndex == kMaxLevel; }},
+        {R"({"LevelIndex":18446744073709551615})", "LevelIndex", [](const GameData& d) { return d.LevelIndex == kMaxLevel; }},
+        {R"({"LevelIndex":-3})", "LevelIndex", [](const GameData& d) { return d.LevelIndex == 0; }},
+        {R"({"LevelCycleCount":2147483647})", "LevelCycleCount", [](const GameData& d) { return d.LevelCycleCount == kMaxSeason; }},
+        {R"({"SkinUnlockProgress":[5,-7,2147483647]})", "SkinUnlockProgress",
+         [](const GameData& d) { return d.SkinUnlockProgress == std::vector<int>{5, 0, kMaxLevel}; }},
+        {R"({"HeadsetUnlockProgress":[-1]})", "HeadsetUnlockProgress",
+         [](const GameData& d) { return d.HeadsetUnlockProgress == std::vector<int>{0}; }},
+        {R"({"SkinID":-4,"LastUnlockItemByLevel":-1,"ChestKey":-9})", nullptr,
+         [](const GameData& d) { return d.SkinID == -4 && d.LastUnlockItemByLevel == -1 && d.ChestKey == -9; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        errors.clear();
+        auto d = GameData::FromJson(c.json);
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(c.holds(*d));
+        if (!c.field) {
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(std::string("\"") + c.field + "\""), std::string::npos) << errors[0];
+    }
+    auto p = PendingPayout::FromJson(R"({"Level":-1,"Coins":1e3})");
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->Owed());
+    EXPECT_EQ(p->Coins, 0);  // not a whole number: as if absent
+    eng::Log::SetSink(nullptr);
+}
+
+// The payout owed and the unlogged events go out in the same write as the record; a save without
+// them (one from before they existed) owes nothing, and nothing owed leaves no key behind.
+TEST_F(DataControllerTest, ThePayoutAndUnloggedEventsTravelWithTheRecord) {
+    Catalogue(1, 0);
+    SettingsStore().SetInt("Data163920210421", 0);
+    SettingsStore().SetString("com.zo..gamedata", R"({"Coin":50,"LevelIndex":3})");
+    DataController* dc = Load();
+    EXPECT_FALSE(dc->Payout.Owed());
+    EXPECT_TRUE(dc->Unlogged.empty());
+
+    dc->Data.LevelIndex = 4;
+    dc->Payout = {3, 500};
+    dc->Vouch({{"analytics", "level_complete", {{"level", "003"}, {"timeplayed", 12}}}});
+    ASSERT_TRUE(dc->SaveData());
+    eng::KeyValueStore disk;
+    ASSERT_TRUE(disk.Open(dir));
+    EXPECT_EQ(disk.GetString("PendingPayout"), R"({"Level":3,"Coins":500})");
+    EXPECT_EQ(disk.GetString("UnloggedEvents"),
+              R"([{"service":"analytics","name":"level_complete","params":{"level":"003","timeplayed":12}}])");
+    dc = Load();
+    EXPECT_EQ(dc->Data.LevelIndex, 4);
+    EXPECT_EQ(dc->Payout.Level, 3);
+    EXPECT_EQ(dc->Payout.Coins, 500);
+    ASSERT_EQ(dc->Unlogged.size(), 1u);
+    EXPECT_EQ(dc->Unlogged[0].params["timeplayed"], 12);
+
+    dc->Payout = {};
+    dc->Unlogged.clear();
+    ASSERT_TRUE(dc->SaveData());
+    ASSERT_TRUE(disk.Open(dir));
+    EXPECT_FALSE(disk.HasKey("PendingPayout"));
+    EXPECT_FALSE(disk.HasKey("UnloggedEvents"));
+
+    // The one-shot marker's fresh start takes the payout along with the record it belonged to.
+    SettingsStore().SetString("PendingPayout", R"({"Level":3,"Coins":500})");
+    SettingsStore().DeleteKey("Data163920210421");
+    EXPECT_FALSE(Load()->Payout.Owed());
 }
 
 TEST_F(DataControllerTest, UnreadableRecordsAndDatesCountAsAbsent) {

@@ -1,5 +1,8 @@
+#include <climits>
 #include <fstream>
+#include <functional>
 
+#include "core/log.h"
 #include "game_fixture.h"
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
@@ -10,6 +13,7 @@
 #include "characters/hyper_character.h"
 #include "frame/camera_controller.h"
 #include "render/particles.h"
+#include "sdk/analytics_log.h"
 #include "services/app_open_ads.h"
 #include "ui/joystick.h"
 #include "ui/ui_system.h"
@@ -30,6 +34,26 @@ protected:
         store.SetInt("Data163920210421", 0);
         store.SetString("com.zo..gamedata", d.ToJson());
         ASSERT_TRUE(store.Flush());
+    }
+    // A progress record as text, for numbers no GameData holds.
+    void SaveRecord(const std::string& record) {
+        eng::KeyValueStore store;
+        ASSERT_TRUE(store.Open(dataDir));
+        store.SetInt("Data163920210421", 0);
+        store.SetString("com.zo..gamedata", record);
+        ASSERT_TRUE(store.Flush());
+    }
+    std::vector<eng::AnalyticsRecord> Events() {
+        std::vector<eng::AnalyticsRecord> events;
+        eng::ReadAnalyticsLog(dataDir + "/analytics.jsonl", events);
+        return events;
+    }
+    // The events called `name` whose parameter `key` is `value`.
+    int Count(const std::vector<eng::AnalyticsRecord>& events, const std::string& name, const char* key = nullptr,
+              const nlohmann::ordered_json& value = nullptr) {
+        int n = 0;
+        for (const auto& e : events) n += e.name == name && (!key || (e.params.contains(key) && e.params[key] == value));
+        return n;
     }
     void Tap() { TouchController::Instance()->OnPointerDown({{540, 960}}); }
     GameData& Saved() { return DataController::Instance()->Data; }
@@ -89,6 +113,10 @@ TEST_F(StageFlowTest, LossReplaysTheSameLevelAndCountsAttempts) {
     }
     Win();
     EXPECT_EQ(GlobalController::ReplayCount(), 0);
+    std::vector<long long> failcounts;
+    for (const auto& e : Events())
+        if (e.name == "level_fail" && e.params["level"] == "001") failcounts.push_back(e.params["failcount"].get<long long>());
+    EXPECT_EQ(failcounts, (std::vector<long long>{0, 1})) << "each loss reports the replays before it";
 }
 
 // The loss screen leaves the victory effect alone; a win screen bursts it in front of the game
@@ -183,8 +211,111 @@ TEST_F(StageFlowTest, RewardedPathsInTestModeSkipAndPayFiveFold) {
     Win();
     Stage()->WatchAdsEarnX();
     EXPECT_EQ(Saved().Coin, 2000);
+    Stage()->Next();  // the plain payout as well: the win's coins are paid once
+    EXPECT_EQ(Saved().Coin, 2000);
     ToNextHomeScreen();
     EXPECT_EQ(GlobalController::CurrentLevelIndex, 3);
+    Shutdown();
+    Launch();
+    ToHomeScreen();
+    EXPECT_EQ(Saved().Coin, 2000) << "nothing is owed after the five-fold payout";
+    EXPECT_EQ(Count(Events(), "earn_virtual_currency"), 1);
+}
+
+// A stop on the reward screen loses nothing: the win's write held the next level, the coins owed
+// and the win's events, so the next launch pays the plain amount once and logs whatever of the
+// win the log lacks, wherever between the save and its lines the stop came.
+TEST_F(StageFlowTest, AGameStoppedOnTheRewardScreenIsPaidAtTheNextLaunch) {
+    Launch();
+    ToHomeScreen();
+    Tap();
+    Stage()->End(true);
+    ASSERT_TRUE(RunUntil([&] { return Saved().LevelIndex == 2; }));
+    // The files as a kill right after the win's frame would leave them.
+    const std::string store = ReadAll(dataDir + "/store.json");
+    std::vector<std::string> lines;
+    {
+        std::stringstream log(ReadAll(dataDir + "/analytics.jsonl"));
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+    }
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[lines.size() - 3].find("\"level_complete\""), std::string::npos);
+    EXPECT_NE(lines.back().find("\"checkpoint_001\""), std::string::npos);
+    EXPECT_NE(store.find("PendingPayout"), std::string::npos);
+    Shutdown();
+
+    for (size_t written = 0; written <= 3; ++written) {
+        SCOPED_TRACE(std::to_string(written) + " of the win's three lines reached the log");
+        std::ofstream(dataDir + "/store.json", std::ios::trunc) << store;
+        std::ofstream log(dataDir + "/analytics.jsonl", std::ios::trunc);
+        for (size_t i = 0; i + 3 < lines.size() + written; ++i) log << lines[i] << '\n';
+        log.close();
+        for (int launch = 1; launch <= 2; ++launch) {
+            SCOPED_TRACE("launch " + std::to_string(launch));
+            Launch();
+            ToHomeScreen();
+            EXPECT_EQ(GlobalController::CurrentLevelIndex, 2);
+            EXPECT_EQ(Saved().Coin, 400);
+            EXPECT_FALSE(DataController::Instance()->Payout.Owed());
+            EXPECT_EQ(GameUIController::Instance()->txtCoin->text, "400");
+            auto events = Events();
+            EXPECT_EQ(Count(events, "level_complete", "level", "001"), 1);
+            EXPECT_EQ(Count(events, "progression_complete", "progression", "level001"), 1);
+            EXPECT_EQ(Count(events, "checkpoint_001"), 1);
+            EXPECT_EQ(Count(events, "earn_virtual_currency"), 1);
+            EXPECT_EQ(Count(events, "earn_virtual_currency", "value", 400), 1);
+            EXPECT_EQ(Count(events, "earn_virtual_currency", "source", "levelpass"), 1);
+            Shutdown();
+        }
+    }
+}
+
+// Numbers from a hostile or damaged save never wrap: they are held in range on load (the field is
+// named in the log), and the win's level, season and payout saturate.
+TEST_F(StageFlowTest, HostileSavedNumbersSaturateInsteadOfWrapping) {
+    std::vector<std::string> errors;
+    eng::Log::SetSink([&](eng::LogLevel l, const std::string& line) { if (l == eng::LogLevel::Error) errors.push_back(line); });
+    struct Case {
+        const char* what;
+        const char* record;
+        const char* named;  // the field the load names, or null
+        bool fiveFold;
+        int level, season, earning, coins, levelAfter;
+    } cases[] = {
+        {"coins a payout short of the limit", R"({"Coin":2147483547,"LevelIndex":1})", nullptr, false, 1, 0, 400, INT_MAX, 2},
+        {"coins beyond an int", R"({"Coin":99999999999,"LevelIndex":2})", "Coin", true, 2, 0, 400, INT_MAX, 3},
+        {"negative coins", R"({"Coin":-500,"LevelIndex":1})", "Coin", false, 1, 0, 400, 400, 2},
+        {"the last level", R"({"LevelIndex":2147483647,"LevelCycleCount":200000})", "LevelIndex", true, kMaxLevel, 200000,
+         20000400, 100002000, kMaxLevel},
+        {"the last season, opened again", R"({"LevelIndex":3,"LevelCycleCount":2147483647})", "LevelCycleCount", true, 3,
+         kMaxSeason, 100000400, 500002000, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)std::system(("rm -rf '" + dataDir + "'/*").c_str());
+        SaveRecord(c.record);
+        errors.clear();
+        Launch();
+        ToHomeScreen();
+        bool named = false;
+        for (const std::string& e : errors) named = named || (c.named && e.find(std::string("\"") + c.named + "\"") != std::string::npos);
+        EXPECT_EQ(named, c.named != nullptr);
+        int before = Saved().Coin;
+        EXPECT_EQ(GlobalController::CurrentLevelIndex, c.level);
+        EXPECT_EQ(GlobalController::SeasonIndex, c.season);
+        GlobalController::Instance()->ForTesting = c.fiveFold;
+        Win();
+        EXPECT_EQ(Stage()->earning, c.earning);
+        if (c.fiveFold) Stage()->WatchAdsEarnX();
+        else Stage()->Next();
+        EXPECT_EQ(Saved().Coin, c.coins);
+        EXPECT_EQ(Saved().LevelIndex, c.levelAfter);
+        EXPECT_EQ(Saved().LevelCycleCount, c.season);
+        auto events = Events();
+        EXPECT_EQ(Count(events, "earn_virtual_currency", "value", c.coins - before), 1) << "the coins the save got";
+        Shutdown();
+    }
+    eng::Log::SetSink(nullptr);
 }
 
 TEST_F(StageFlowTest, WithoutAnAdNetworkRewardedOffersLeaveTheScreenAsItWas) {

@@ -136,7 +136,8 @@ void GameUIController::UpdateCoin(int previousValue, int value, float duration, 
         .TweenFloat(label->GetId(), [this] { return coinShown_; },
                     [this, label](float v) {
                         coinShown_ = v;
-                        label->text = std::to_string(static_cast<int>(v + 0.5f));
+                        // A float holds coins near the limit only roughly (the limit itself rounds up past it).
+                        label->text = std::to_string(std::clamp(static_cast<long long>(v + 0.5f), 0LL, static_cast<long long>(kMaxCoin)));
                     },
                     static_cast<float>(value), duration)
         .SetEase(eng::Ease::Linear)

@@ -1,5 +1,6 @@
 #include "shell/splash_controller.h"
 
+#include "frame/game_data.h"
 #include "frame/global_controller.h"
 #include "frame/settings_store.h"
 #include "services/app_open_ads.h"
@@ -13,7 +14,7 @@ void SplashController::Serialize(eng::Archive& a) {
 }
 
 void SplashController::Start() {
-    appOpen = SettingsStore().GetInt("AppOpenCount", 0) + 1;
+    appOpen = SaturatingAdd(SettingsStore().GetInt("AppOpenCount", 0), 1, 0);
     SettingsStore().SetInt("AppOpenCount", appOpen);
     SettingsStore().Flush();
     loadSceneAsync = GetObject()->GetWorld().LoadSceneAsync(sceneToLoad);

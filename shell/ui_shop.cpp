@@ -164,11 +164,10 @@ void ShopItem::OnPurchase() {
         if (shop) shop->OnNotEnoughCoin();
         return;
     }
-    if (shop) shop->CollectCoin(-price);
-    else {
-        d->Coin -= price;
-        DataController::Instance()->SaveData();
-    }
+    // The coins and the unlock go to disk in one write (the unlock's): a game stopped between
+    // two writes would have taken the coins and left the item locked.
+    if (shop) shop->CollectCoin(-price, false);
+    else d->Coin -= price;
     bool skin = type == ItemType::Skin;
     if (AssetController* cat = AssetController::Instance()) {
         if (skin) cat->UpdateSkinItemUC(Data->ID - 1, Data->UCTotal, true);
@@ -323,13 +322,13 @@ void Shop::OnTabSelect(int index) {
         }
 }
 
-void Shop::CollectCoin(int value) {
+void Shop::CollectCoin(int value, bool save) {
     GameData* d = Saved();
     if (!d) return;
     int before = d->Coin;
-    d->Coin += value;
+    d->Coin = SaturatingAdd(before, value, 0);
     if (auto* ui = GameUIController::Instance()) ui->UpdateCoin(before, d->Coin, 1.0f, nullptr);
-    DataController::Instance()->SaveData();
+    if (save) DataController::Instance()->SaveData();
     Refresh();
     if (auto* ui = GameUIController::Instance()) ui->UpdateShopNoti();
 }

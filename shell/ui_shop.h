@@ -92,7 +92,8 @@ public:
     bool IsShown() const;
     void SetUp();
     void OnTabSelect(int index);
-    void CollectCoin(int value);
+    // Adds `value` (a price is negative) and saves unless the caller saves with its own change.
+    void CollectCoin(int value, bool save = true);
     void OnNewAsset();
     void OnNotEnoughCoin();
     void Refresh();

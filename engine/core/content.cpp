@@ -129,6 +129,15 @@ struct Builder {
     // number past a float's range (it would be infinite, and so would everything placed from it),
     // or a scale of zero on any axis, which flattens the object past any inverse (touch rays,
     // colliders, the camera that follows it).
+    // The text under `key`, or "" when it is absent or (an error) not a text.
+    std::string Text(const Json& obj, const char* key, const std::string& where) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return {};
+        if (it->is_string()) return it->get<std::string>();
+        Error(where, std::string(key) + ": expected a text");
+        return {};
+    }
+
     void ApplyTransform(Object* o, const Json& n, const std::string& where) {
         auto vec = [&](const char* key, Vec3& out, bool zeroAllowed) {
             auto it = n.find(key);
@@ -174,8 +183,8 @@ struct Builder {
         for (size_t i = 0; i < it->size(); ++i) {
             const Json& ov = (*it)[i];
             std::string field = "overrides[" + std::to_string(i) + "]";
-            std::string path = ov.is_object() ? ov.value("path", std::string()) : std::string();
-            std::string type = ov.is_object() ? ov.value("component", std::string()) : std::string();
+            std::string path = ov.is_object() ? Text(ov, "path", where + ": " + field) : std::string();
+            std::string type = ov.is_object() ? Text(ov, "component", where + ": " + field) : std::string();
             auto fields = ov.is_object() ? ov.find("fields") : ov.end();
             if (!ov.is_object() || fields == ov.end() || !fields->is_object()) {
                 Error(where, field + ": each entry needs \"component\" and an object of \"fields\"");
@@ -205,7 +214,7 @@ struct Builder {
             return nullptr;
         }
         Object* o = nullptr;
-        std::string name = n.value("name", std::string());
+        std::string name = Text(n, "name", parent ? PathOf(parent->GetObject()) : "(root)");
         if (auto it = n.find("prefab"); it != n.end() && it->is_string()) {
             if (std::string cycle = IncludeCycle(it->get<std::string>()); !cycle.empty()) {
                 ++errors;
@@ -244,7 +253,12 @@ struct Builder {
             if (!it->is_array()) Error(where, "components: expected a list");
             else
                 for (const Json& c : *it) {
-                    std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                    auto t = c.is_object() ? c.find("type") : c.end();
+                    if (t != c.end() && !t->is_string()) {
+                        Error(where, "components: type: expected a text");
+                        continue;
+                    }
+                    std::string type = t != c.end() ? t->get<std::string>() : std::string();
                     auto comp = ComponentRegistry::Create(type);
                     if (!comp) {
                         Error(where, "unknown component type \"" + type + "\"");

@@ -29,14 +29,33 @@ void Basis(Vec3 axis, Vec3& u, Vec3& v) {
 Vec3 RangeVec(Random& rng, Vec3 lo, Vec3 hi) { return {rng.Range(lo.x, hi.x), rng.Range(lo.y, hi.y), rng.Range(lo.z, hi.z)}; }
 
 // Content gives ranges as one number or [min, max], and enums by name.
+// A number that fits a float, or false (the value is then left alone).
+bool FiniteFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= 3.4028234663852886e38)) return false;  // the largest float; NaN fails too
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A particle count: a whole number from 0 to a million.
+bool Count(const Json& j, int& out) {
+    if (!j.is_number_integer()) return false;
+    long long n = j.get<long long>();
+    if (n < 0 || n > 1'000'000) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
 void ReadRange(Archive& a, const char* name, FloatRange& r) {
     const Json* it = a.Find(name);
     if (!it) return;
-    if (it->is_number()) {
-        r.min = r.max = it->get<float>();
-    } else if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-        r.min = (*it)[0].get<float>();
-        r.max = (*it)[1].get<float>();
+    float lo = 0, hi = 0;
+    if (FiniteFloat(*it, lo)) {
+        r.min = r.max = lo;
+    } else if (it->is_array() && it->size() == 2 && FiniteFloat((*it)[0], lo) && FiniteFloat((*it)[1], hi)) {
+        r.min = lo;
+        r.max = hi;
     } else if (a.Context()) {
         a.Context()->Error(name, "expected a number or [min, max]");
     }
@@ -380,10 +399,11 @@ void ParticleSystem::Serialize(Archive& a) {
             ParticleBurst burst;
             ok = b.is_object();
             if (!ok) break;
-            burst.time = b.value("time", 0.0f);
+            auto t = b.find("time");
+            if (t != b.end()) ok = t->is_number() && FiniteFloat(*t, burst.time);
             auto c = b.find("count");
-            if (c != b.end() && c->is_number()) burst.minCount = burst.maxCount = c->get<int>();
-            else if (c != b.end() && c->is_array() && c->size() == 2) burst.minCount = (*c)[0].get<int>(), burst.maxCount = (*c)[1].get<int>();
+            if (c != b.end() && c->is_number()) ok = ok && Count(*c, burst.minCount) && Count(*c, burst.maxCount);
+            else if (c != b.end() && c->is_array() && c->size() == 2) ok = ok && Count((*c)[0], burst.minCount) && Count((*c)[1], burst.maxCount);
             else ok = false;
             bursts.push_back(burst);
         }

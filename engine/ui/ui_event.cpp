@@ -1,5 +1,8 @@
 #include "ui/ui_event.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -51,17 +54,17 @@ void PersistentCall::Serialize(Archive& a) {
     if (j.is_boolean()) {
         arg.kind = CallArg::Kind::Bool;
         arg.boolValue = j.get<bool>();
-    } else if (j.is_number_integer()) {
+    } else if (j.is_number_integer() && j.get<long long>() >= INT_MIN && j.get<long long>() <= INT_MAX) {
         arg.kind = CallArg::Kind::Int;
         arg.intValue = static_cast<int>(j.get<long long>());
-    } else if (j.is_number()) {
+    } else if (j.is_number_float() && std::fabs(j.get<double>()) <= FLT_MAX) {
         arg.kind = CallArg::Kind::Float;
-        arg.floatValue = j.get<float>();
+        arg.floatValue = static_cast<float>(j.get<double>());
     } else if (j.is_string()) {
         arg.kind = CallArg::Kind::Text;
         arg.text = j.get<std::string>();
     } else if (a.Context()) {
-        a.Context()->Error("arg", "expected a number, true/false or a text");
+        a.Context()->Error("arg", "expected a number (within an int or a float), true/false or a text");
     }
 }
 

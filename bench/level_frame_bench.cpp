@@ -48,6 +48,7 @@ struct Row {
 constexpr Row kRows[] = {
     {"RedLight", 3, 6},  // the biggest crowd and the most crates
     {"Tug", 5, 2},       // eleven pullers; untapped, the enemies need over 20 s to win
+    {"GlassBridge", 6, 5},  // eight contestants crossing, panes breaking under them; untapped, it never ends
 };
 
 [[maybe_unused]] const bool registered = [] {

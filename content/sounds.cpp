@@ -11,9 +11,6 @@ namespace {
 using namespace eng;
 using namespace eng::synth;
 
-// Percussive: up at once, then falling to silence over `decay` seconds.
-constexpr Envelope Percussive(float decay, float attack = 0.001f) { return {attack, decay, 0.0f, 0.005f}; }
-
 // Peaks differ per clip so that, at equal source volume, a click sits under an explosion.
 void Add(ClipLibrary& library, const char* name, Samples samples, float peak) {
     Normalize(samples, peak);

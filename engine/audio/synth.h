@@ -24,6 +24,9 @@ struct Envelope {
     float release = 0.05f;  // seconds, >= 0
 };
 
+// Up at once, then falling to silence over `decay` seconds: a knock, a click, a crack.
+constexpr Envelope Percussive(float decay, float attack = 0.001f) { return {attack, decay, 0.0f, 0.005f}; }
+
 // Two-pole state-variable filter; mostly for giving noise a colour.
 struct Filter {
     FilterType type = FilterType::None;

@@ -1,18 +1,11 @@
 #include "minigames/course/glass_bridge/glass_sounds.h"
 
-#include <string>
-#include <vector>
-
-#include "audio/clip_library.h"
-#include "audio/synth.h"
-#include "core/asset.h"
+#include "frame/synth_clips.h"
 
 namespace game {
 
 namespace {
 using namespace eng::synth;
-
-constexpr Envelope Percussive(float decay, float attack = 0.001f) { return {attack, decay, 0.0f, 0.005f}; }
 
 // Feet on thick glass: a dull thud with a clear ring over it that fades as the pane settles.
 Samples Step() {
@@ -41,24 +34,8 @@ Samples Break() {
     return s;
 }
 
-struct Clips {
-    eng::ClipLibrary library;
-    Clips() {
-        auto add = [&](const char* name, Samples samples, float peak) {
-            Normalize(samples, peak);
-            library.Add(eng::AudioClip(name, std::move(samples)));
-        };
-        add("glass_step", Step(), 0.6f);
-        add("glass_break", Break(), 0.85f);
-    }
-};
 }  // namespace
 
-void RegisterGlassSounds() {
-    static const Clips clips;
-    std::vector<std::string> names;
-    clips.library.Names(names);
-    for (const std::string& n : names) eng::AssetTable<eng::AudioClip>::Add(n, clips.library.Find(n));
-}
+void RegisterGlassSounds() { RegisterSynthClips({{"glass_step", Step, 0.6f}, {"glass_break", Break, 0.85f}}); }
 
 }  // namespace game

@@ -1,18 +1,11 @@
 #include "minigames/skill/tug_of_war/tug_sounds.h"
 
-#include <string>
-#include <vector>
-
-#include "audio/clip_library.h"
-#include "audio/synth.h"
-#include "core/asset.h"
+#include "frame/synth_clips.h"
 
 namespace game {
 
 namespace {
 using namespace eng::synth;
-
-constexpr Envelope Percussive(float decay, float attack = 0.001f) { return {attack, decay, 0.0f, 0.005f}; }
 
 // A grunt of effort: a short low voice sliding down over a thud, with the rope creaking as it goes.
 Samples Heave() {
@@ -37,24 +30,8 @@ Samples Snap() {
     return s;
 }
 
-struct Clips {
-    eng::ClipLibrary library;
-    Clips() {
-        auto add = [&](const char* name, Samples samples, float peak) {
-            Normalize(samples, peak);
-            library.Add(eng::AudioClip(name, std::move(samples)));
-        };
-        add("tug_heave", Heave(), 0.6f);
-        add("tug_snap", Snap(), 0.8f);
-    }
-};
 }  // namespace
 
-void RegisterTugSounds() {
-    static const Clips clips;
-    std::vector<std::string> names;
-    clips.library.Names(names);
-    for (const std::string& n : names) eng::AssetTable<eng::AudioClip>::Add(n, clips.library.Find(n));
-}
+void RegisterTugSounds() { RegisterSynthClips({{"tug_heave", Heave, 0.6f}, {"tug_snap", Snap, 0.8f}}); }
 
 }  // namespace game

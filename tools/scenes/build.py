@@ -6,12 +6,12 @@
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_scene, splash, props, kit
-import red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors
+import red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors, candy_carve, marble_play
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # The kinds in the order their templates are numbered; a new kind adds its module here.
-KINDS = [red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors]
+KINDS = [red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors, candy_carve, marble_play]
 
 def outputs():
     files = dict(kit.prefabs())

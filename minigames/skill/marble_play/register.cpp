@@ -1,0 +1,7 @@
+#include "minigames/skill/marble_play/register.h"
+
+namespace game {
+
+void RegisterMarblePlay() {}
+
+}  // namespace game

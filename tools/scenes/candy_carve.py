@@ -1,0 +1,4 @@
+# The candy carve level templates.
+
+def templates(first):
+    return []

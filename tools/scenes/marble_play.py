@@ -1,0 +1,4 @@
+# The marble play level templates.
+
+def templates(first):
+    return []

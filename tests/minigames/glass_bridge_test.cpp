@@ -20,6 +20,7 @@
 #include "render/mesh_builders.h"
 #include "shell/level_controller.h"
 #include "store/kv_store.h"
+#include "tests/minigames/recording_stage.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/character_scene.h"
 #include "tests/shell/game_fixture.h"
@@ -51,24 +52,6 @@ TEST(GlassRules, ATapFromTheMiddleOfTheScreenOnChoosesTheRightPane) {
     for (const Case& c : cases) EXPECT_EQ(UIGlassBridge::SideOf(c.x, 540), c.side) << c.x;
 }
 
-// The stage as far as a level sees it: it starts the level and keeps every result it is given.
-class GlassStage : public eng::Behaviour<GlassStage, StageBase> {
-public:
-    static constexpr const char* kTypeName = "GlassStage";
-    int starts = 0;
-    std::vector<bool> results;
-    void StartLevel() override {
-        ++starts;
-        CurrentStage = StageScreen::InGame;
-        if (SingleLevelController* level = SingleLevelController::Current()) level->StartLevel();
-    }
-    void End(bool win) override {
-        results.push_back(win);
-        IsOver = true;
-    }
-    void SetBloodAlertActive(bool) override {}
-};
-
 // A bridge of three pairs 3 m apart, 10 m over the floor, from a pair of the real pane models with
 // a glow and a broken pane of three pieces; the player on its start, `contestants` behind it, and
 // a display with its pad, hints, hint button and revive offer. No camera: the start sequence runs
@@ -80,7 +63,7 @@ protected:
         eng::GameClock().Reset();
         eng::Ui().Layout(540, 960);
         GlobalController::SeasonIndex = 0;
-        stage = world.CreateObject("Stage")->AddComponent<GlassStage>();
+        stage = world.CreateObject("Stage")->AddComponent<RecordingStage>();
         stage->CurrentStage = StageScreen::Home;
         StageBase::SetInstance(stage);
 
@@ -174,7 +157,7 @@ protected:
     }
     float Horizontal(Vec3 a, Vec3 b) const { return std::hypot(a.x - b.x, a.z - b.z); }
 
-    GlassStage* stage = nullptr;
+    RecordingStage* stage = nullptr;
     GlassBridge* game = nullptr;
     UIGlassBridge* ui = nullptr;
     ReviveOffer* offer = nullptr;

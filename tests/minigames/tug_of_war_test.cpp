@@ -16,6 +16,7 @@
 #include "shell/level_controller.h"
 #include "store/kv_store.h"
 #include "tests/shell/character_scene.h"
+#include "tests/minigames/recording_stage.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/game_fixture.h"
 #include "time/clock.h"
@@ -37,24 +38,6 @@ TEST(TugRules, TheSeasonRaisesTheEnemiesPullByWholeStepsUpToTheCap) {
         EXPECT_FLOAT_EQ(TugOfWar::SeasonPull(c.speed, c.cap, c.draw, c.season), c.pull);
     }
 }
-
-// The stage as far as a level sees it: it starts the level and keeps every result it is given.
-class RecordingStage : public eng::Behaviour<RecordingStage, StageBase> {
-public:
-    static constexpr const char* kTypeName = "RecordingStage";
-    int starts = 0;
-    std::vector<bool> results;
-    void StartLevel() override {
-        ++starts;
-        CurrentStage = StageScreen::InGame;
-        if (SingleLevelController* level = SingleLevelController::Current()) level->StartLevel();
-    }
-    void End(bool win) override {
-        results.push_back(win);
-        IsOver = true;
-    }
-    void SetBloodAlertActive(bool) override {}
-};
 
 // Two platforms 2 m high with a 4 m gap between them (z -2..2), two pullers on each, a rope of
 // eight pieces with the flag at its middle, the scoring volumes 1.5 m of travel away, the death

@@ -1,0 +1,28 @@
+// The stage as far as a level sees it, for a kind's own small scenes: it starts the level when
+// asked and keeps every result it is given.
+#pragma once
+#include <vector>
+
+#include "frame/single_level_controller.h"
+#include "frame/stage.h"
+
+namespace game::testing {
+
+class RecordingStage : public eng::Behaviour<RecordingStage, StageBase> {
+public:
+    static constexpr const char* kTypeName = "RecordingStage";
+    int starts = 0;
+    std::vector<bool> results;
+    void StartLevel() override {
+        ++starts;
+        CurrentStage = StageScreen::InGame;
+        if (SingleLevelController* level = SingleLevelController::Current()) level->StartLevel();
+    }
+    void End(bool win) override {
+        results.push_back(win);
+        IsOver = true;
+    }
+    void SetBloodAlertActive(bool) override {}
+};
+
+}  // namespace game::testing

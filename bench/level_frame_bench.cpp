@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
     {"RedLight", 3, 6},  // the biggest crowd and the most crates
     {"Tug", 5, 2},       // eleven pullers; untapped, the enemies need over 20 s to win
     {"GlassBridge", 6, 5},  // eight contestants crossing, panes breaking under them; untapped, it never ends
+    {"DDakji", 9, 3},             // the most stops; untapped, the marker glides on and the match waits
+    {"RockPaperScissors", 11, 3}, // the most stops and the busiest studio; the same wait
 };
 
 [[maybe_unused]] const bool registered = [] {

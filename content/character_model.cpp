@@ -347,6 +347,26 @@ Body MakeSkin(CharacterSkin skin) {
                 b.p[side].Box({0, -0.17f, 0.07f}, {0.035f, 0.3f, 0.02f}, bone);
             break;
         }
+        case CharacterSkin::Suit: {
+            // A sharp two-piece: a dark jacket over a white shirt and a red tie, black shoes,
+            // the hair combed back.
+            Color jacket = Rgb(44, 48, 72), lapel = Rgb(30, 32, 50), tie = Rgb(214, 40, 60);
+            s.top = s.sleeve = s.pants = s.shin = jacket;
+            s.cuff = jacket;
+            s.shoe = kBlack;
+            s.hair = Rgb(40, 30, 26);
+            BaseBody(b, s);
+            Parts& t = b.p[Spine];
+            t.Box({0, 0.33f, 0.13f}, {0.11f, 0.22f, 0.03f}, kWhite, {0, 0, 0});
+            for (float x : {-1.0f, 1.0f}) t.Box({x * 0.06f, 0.32f, 0.14f}, {0.05f, 0.24f, 0.02f}, lapel, {0, 0, x * 16});
+            t.Box({0, 0.37f, 0.15f}, {0.035f, 0.035f, 0.02f}, tie);
+            t.Box({0, 0.27f, 0.15f}, {0.04f, 0.15f, 0.015f}, tie);
+            for (float y : {0.16f, 0.08f}) t.Ball({0.0f, y, 0.145f}, {0.02f, 0.02f, 0.01f}, lapel);
+            b.p[Spine].Box({-0.1f, 0.33f, 0.135f}, {0.05f, 0.015f, 0.01f}, kWhite);  // pocket square
+            for (int side : {ForearmL, ForearmR}) b.p[side].Ring({0, -0.2f, 0}, {0.06f, 0.015f, 0.06f}, kWhite);
+            b.p[Head].Ball({0, 0.36f, -0.04f}, {0.44f, 0.12f, 0.4f}, s.hair);
+            break;
+        }
         case CharacterSkin::Count: break;
     }
     return b;
@@ -919,7 +939,7 @@ std::vector<AnimationClip> CharacterClips() {
 
 const char* CharacterSkinName(int skin) {
     static const char* const names[] = {"Tracksuit", "Guard", "Striped", "Denim", "Gold", "Camo",
-                                        "Hoodie", "Panda", "Ninja", "Astronaut", "Robe", "Skeleton"};
+                                        "Hoodie", "Panda", "Ninja", "Astronaut", "Robe", "Skeleton", "Suit"};
     return skin >= 0 && skin < kCharacterSkinCount ? names[skin] : "";
 }
 

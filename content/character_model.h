@@ -20,7 +20,7 @@ struct Mesh;
 namespace game {
 
 enum class CharacterSkin {
-    Tracksuit, Guard, Striped, Denim, Gold, Camo, Hoodie, Panda, Ninja, Astronaut, Robe, Skeleton, Count
+    Tracksuit, Guard, Striped, Denim, Gold, Camo, Hoodie, Panda, Ninja, Astronaut, Robe, Skeleton, Suit, Count
 };
 enum class CharacterHeadset { None, CatEars, BunnyEars, PartyHat, Crown, Headphones, Viking, Halo, Count };
 constexpr int kCharacterSkinCount = static_cast<int>(CharacterSkin::Count);

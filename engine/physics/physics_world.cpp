@@ -513,7 +513,9 @@ void PhysicsWorld::Solve(float dt) {
                 c.bias = std::min(settings_.baumgarte * invDt * std::max(c.depth - settings_.allowedPenetration, 0.0f), 4.0f);
             else
                 c.bias = c.depth * invDt;  // still apart: may close the gap this step, no more
-            c.bounce = vn < -settings_.bounceThreshold ? -m.restitution * vn : 0.0f;
+            // Only a fresh impact bounces: a point that already bore load last step is resting,
+            // and a bounce there (a thin plate rocking on a corner) feeds the rocking for ever.
+            c.bounce = vn < -settings_.bounceThreshold && c.normalImpulse <= 0 ? -m.restitution * vn : 0.0f;
             Vec3 P = m.normal * c.normalImpulse + m.tangent[0] * c.tangentImpulse[0] + m.tangent[1] * c.tangentImpulse[1];
             apply(a, c.rA, P, -1);
             apply(b, c.rB, P, 1);

@@ -453,24 +453,11 @@ TEST_F(GlassGame, TheReviveButtonPutsThePlayerBackAndTheHintButtonReplaysTheGlow
 using GlassBot = BotFixture;
 
 TEST_F(GlassBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneMostlyLoses) {
-    int skilledWins = 0, skilledGames = 0, clumsyWins = 0, clumsyGames = 0;
-    for (int level : {6, 7}) {
-        for (int season : {0, 5, 10, 20}) {
-            for (uint64_t seed : {3u, 8u}) {
-                SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", seed " << seed);
-                BotResult r = PlayOnce(level, season, 1, seed);
-                ASSERT_EQ(r.game, "GlassBridge");
-                EXPECT_EQ(r.level, level);
-                EXPECT_EQ(r.season, season);
-                skilledWins += r.win;
-                ++skilledGames;
-            }
-            clumsyWins += PlayOnce(level, season, 0, 5).win;
-            ++clumsyGames;
-        }
-    }
-    EXPECT_EQ(skilledWins, skilledGames);
-    EXPECT_LE(clumsyWins, clumsyGames / 4);
+    std::vector<int> levels = LevelsOfKind(GlassBridge::kTypeName);
+    ASSERT_EQ(levels.size(), 2u);
+    EverySeason shares = PlayEverySeason(levels, "GlassBridge");
+    EXPECT_EQ(shares.skilledWins, shares.skilledGames);
+    EXPECT_LE(shares.clumsyWins, shares.clumsyGames / 4);
 }
 
 }  // namespace

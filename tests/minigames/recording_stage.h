@@ -1,5 +1,5 @@
 // The stage as far as a level sees it, for a kind's own small scenes: it starts the level when
-// asked and keeps every result it is given.
+// asked, keeps every result it is given and whether the blood alert was ever raised.
 #pragma once
 #include <vector>
 
@@ -13,6 +13,7 @@ public:
     static constexpr const char* kTypeName = "RecordingStage";
     int starts = 0;
     std::vector<bool> results;
+    bool blood = false;
     void StartLevel() override {
         ++starts;
         CurrentStage = StageScreen::InGame;
@@ -22,7 +23,7 @@ public:
         results.push_back(win);
         IsOver = true;
     }
-    void SetBloodAlertActive(bool) override {}
+    void SetBloodAlertActive(bool on) override { blood = blood || on; }
 };
 
 }  // namespace game::testing

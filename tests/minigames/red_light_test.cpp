@@ -566,23 +566,11 @@ using RedLightBot = BotFixture;
 // The clock bottoms out at 30 s from the fourth or fifth season on; a good player still makes the
 // line in time on every template, crates, crowd and fallen contestants in the way and all.
 TEST_F(RedLightBot, ASkilledBotWinsEveryTemplateAtEverySeason) {
-    int wins = 0, games = 0;
-    for (int level : {1, 2, 3}) {
-        for (int season : {0, 5, 10, 20}) {
-            for (uint64_t seed : {3u, 8u}) {
-                SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", seed " << seed);
-                BotResult r = PlayOnce(level, season, 1, seed);
-                ASSERT_EQ(r.game, "RedLight");
-                EXPECT_EQ(r.level, level);
-                // The template that opens a season plays in the next one.
-                EXPECT_GE(r.season, season);
-                EXPECT_LE(r.season, season + 1);
-                wins += r.win;
-                ++games;
-            }
-        }
-    }
-    EXPECT_GE(wins, games - 1);
+    std::vector<int> levels = LevelsOfKind(RedLightGreenLight::kTypeName);
+    ASSERT_EQ(levels.size(), 3u);
+    // The template that opens a season plays in the next one.
+    EverySeason shares = PlayEverySeason(levels, "RedLight", false, 1);
+    EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
 }
 
 }  // namespace

@@ -290,24 +290,11 @@ TEST_F(TugScene, TheDeathZoneKillsWhoeverFallsInFromEitherSideAndTheLevelGoesOn)
 using TugBot = BotFixture;
 
 TEST_F(TugBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneMostlyLoses) {
-    int skilledWins = 0, skilledGames = 0, clumsyWins = 0, clumsyGames = 0;
-    for (int level : {4, 5}) {
-        for (int season : {0, 5, 10, 20}) {
-            for (uint64_t seed : {3u, 8u}) {
-                SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", seed " << seed);
-                BotResult r = PlayOnce(level, season, 1, seed);
-                ASSERT_EQ(r.game, "Tug");
-                EXPECT_EQ(r.level, level);
-                EXPECT_EQ(r.season, season);
-                skilledWins += r.win;
-                ++skilledGames;
-            }
-            clumsyWins += PlayOnce(level, season, 0, 5).win;
-            ++clumsyGames;
-        }
-    }
-    EXPECT_GE(skilledWins, skilledGames - 1);
-    EXPECT_LE(clumsyWins, clumsyGames / 4);
+    std::vector<int> levels = LevelsOfKind(TugOfWar::kTypeName);
+    ASSERT_EQ(levels.size(), 2u);
+    EverySeason shares = PlayEverySeason(levels, "Tug");
+    EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
+    EXPECT_LE(shares.clumsyWins, shares.clumsyGames / 4);
 }
 
 // Seen in rhythm, a tap lands a reaction time after the pointer is in the zone; off it, a beat later.

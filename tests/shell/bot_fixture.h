@@ -3,7 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "frame/data_controller.h"
 #include "frame/game_data.h"
@@ -14,6 +18,21 @@
 #include "ui/ui_system.h"
 
 namespace game::testing {
+
+// The level numbers whose templates play `controllerType`, read from the content folder: a kind's
+// tests follow its templates wherever the rotation puts them.
+inline std::vector<int> LevelsOfKind(const std::string& controllerType) {
+    std::vector<int> levels;
+    for (int n = 1;; ++n) {
+        std::ifstream in(std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(n) + ".json");
+        if (!in) break;
+        nlohmann::json t = nlohmann::json::parse(in, nullptr, false);
+        if (t.is_object() && t["components"].is_array() && !t["components"].empty() &&
+            t["components"][0]["type"] == controllerType)
+            levels.push_back(n);
+    }
+    return levels;
+}
 
 class BotFixture : public GameFixture {
 protected:
@@ -53,6 +72,39 @@ protected:
         (void)std::system(("rm -rf '" + dataDir + "'").c_str());
         dataDir = MakeTempDir();
         return result;
+    }
+    // What the auto-player made of each of `levels` at seasons 0, 5, 10 and 20: two games with
+    // skill 1 (seeds 3 and 8) and, when `clumsy`, one with skill 0 (seed 5) at each. Every result
+    // must name `game`, its level and its season (or, for a template that opens a season, up to
+    // `seasonSlack` later).
+    struct EverySeason {
+        int skilledWins = 0, skilledGames = 0, clumsyWins = 0, clumsyGames = 0;
+    };
+    EverySeason PlayEverySeason(const std::vector<int>& levels, const std::string& game, bool clumsy = true,
+                                int seasonSlack = 0) {
+        EverySeason shares;
+        EXPECT_FALSE(levels.empty()) << "no template plays " << game;
+        for (int level : levels)
+            for (int season : {0, 5, 10, 20}) {
+                auto play = [&](float skill, uint64_t seed) {
+                    SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", skill " << skill
+                                                      << ", seed " << seed);
+                    BotResult r = PlayOnce(level, season, skill, seed);
+                    EXPECT_EQ(r.game, game);
+                    EXPECT_EQ(r.level, level);
+                    EXPECT_GE(r.season, season);
+                    EXPECT_LE(r.season, season + seasonSlack);
+                    return r.win;
+                };
+                for (uint64_t seed : {3u, 8u}) {
+                    shares.skilledWins += play(1, seed);
+                    ++shares.skilledGames;
+                }
+                if (!clumsy) continue;
+                shares.clumsyWins += play(0, 5);
+                ++shares.clumsyGames;
+            }
+        return shares;
     }
 };
 

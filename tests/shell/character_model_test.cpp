@@ -50,7 +50,7 @@ TEST_F(CharacterModelTest, HasTheNamedJointsAndTheAnimatorPosesThem) {
 TEST_F(CharacterModelTest, SkinsAndHeadsetsAreWiredAndShowOneAtATime) {
     auto* assets = model->GetComponent<CharacterLiveAssetController>();
     ASSERT_NE(assets, nullptr);
-    ASSERT_EQ(assets->skinMeshes.size(), 12u);
+    ASSERT_EQ(assets->skinMeshes.size(), static_cast<size_t>(kCharacterSkinCount));
     ASSERT_EQ(assets->headsets.size(), 8u);
     for (auto& h : assets->headsets) EXPECT_TRUE(h);
     EXPECT_TRUE(assets->skinMeshes[3]->ActiveSelf());
@@ -78,7 +78,7 @@ TEST_F(CharacterModelTest, SkinsAndHeadsetsAreWiredAndShowOneAtATime) {
         }
         looks.insert({verts, std::round(r), std::round(g), std::round(b)});
     }
-    EXPECT_EQ(looks.size(), 12u);
+    EXPECT_EQ(looks.size(), static_cast<size_t>(kCharacterSkinCount));
 }
 
 // Only the shown body is posed, and a body switched in shows the pose at once.

@@ -60,8 +60,13 @@ int LevelController::LoadLevel(int level, int levelLimit, bool forcedChange) {
         std::string file = eng::Content::Root() + "/" + path + ".json";
         const eng::Prefab* prefab = eng::Content::LoadPrefab(GetObject()->GetWorld(), path);
         LoadedLevel = prefab ? prefab->root->GetComponent<SingleLevelController>() : nullptr;
-        if (prefab && !LoadedLevel) eng::Log::Error("%s: the template's root has no level controller", file.c_str());
-        if (!LoadedLevel) break;
+        if (!LoadedLevel) {
+            // The loader has said why a file would not read; a template that read but has no
+            // level to play is this controller's to report.
+            eng::Log::Error("%s: %slevel %d is passed over", file.c_str(),
+                            prefab ? "the template's root has no level controller; " : "", level);
+            continue;
+        }
         if (Playable(*LoadedLevel, file, "level " + std::to_string(level) + " is passed over")) {
             CurrentLevel = level;
             return level;

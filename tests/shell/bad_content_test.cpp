@@ -148,6 +148,21 @@ TEST_F(UnplayableLevels, ArePassedOverForTheNextLevel) {
         EXPECT_EQ(told, static_cast<int>(c.passedOver.size())) << all;
     }
 
+    // A template that will not read, or reads without a level on its root, is passed over too.
+    Templates({true, true, true});
+    WriteFile(content + "/StageLevel/Level_1.json", "{\"name\": \"Level_1\", \"components\": []}");
+    ASSERT_EQ(std::system(("rm '" + content + "/StageLevel/Level_2.json'").c_str()), 0);
+    eng::Content::ClearCache();
+    {
+        Errors errors;
+        EXPECT_EQ(levels->LoadLevel(1, 3, false), 3);
+        ASSERT_TRUE(levels->LoadedLevel);
+        EXPECT_EQ(levels->LoadedLevel->GetObject()->name, "Level_3");
+        EXPECT_NE(errors.All().find("Level_1.json: the template's root has no level controller; level 1 is passed over"),
+                  std::string::npos) << errors.All();
+        EXPECT_NE(errors.All().find("Level_2.json: level 2 is passed over"), std::string::npos) << errors.All();
+    }
+
     Templates({false, false, false});
     eng::Content::ClearCache();
     Errors errors;

@@ -96,7 +96,7 @@ def hud(ui_type, controller, goal, look):
                 node("AnnounceRed", [rt((0.5, 0.66), (0.5, 0.66), (0, 0), (1000, 200)), txt("", 130, PINK, outline=9)], id_="txtRed")]
     choice = lambda arg: [call("#level", "PaperDuel", "ChoosePunishOption", arg)]
     buttons = node("Rewards", [stretch(), group(0, False)], [
-        button("CashButton", "btnCash", rt((0.5, 0), (0.5, 0), (-245, 620), (450, 200)), YELLOW, "CASH", choice(0), DARK, 84, icon="coin"),
+        button("CashButton", "btnCash", rt((0.5, 0), (0.5, 0), (-245, 620), (450, 200)), YELLOW, "CASH", choice(0), DARK, 84, icon="coin", iconColor=WHITE),
         button("SlapButton", "btnSlap", rt((0.5, 0), (0.5, 0), (245, 620), (450, 200)), PINK, "SLAP!", choice(1), WHITE, 84, icon="star")],
         id_="rewards")
     return node("HUD", canvas(1) + [{"type": ui_type, "slapMeter": "#needle", "tut": ["#hintAim", "#hintReward", None, "#hintStart"],

@@ -22,10 +22,11 @@ def group(alpha=1, on=None):
     return {"type":"CanvasGroup","alpha":alpha,"interactable":on,"blocksRaycasts":on}
 def label(name, text, r, size=60, color=WHITE, id_=None, **kw):
     return node(name,[r,txt(text,size,color,**kw)],id_=id_)
-def button(name, id_, r, color, text, calls, textColor=WHITE, size=70, icon=None, active=True, sprite="pill", extra=None):
+# The icon takes the label's colour unless `iconColor` gives its own (a coin stays gold on a pale pill).
+def button(name, id_, r, color, text, calls, textColor=WHITE, size=70, icon=None, active=True, sprite="pill", extra=None, iconColor=None):
     kids=[]
     if icon:
-        kids.append(node("Icon",[rt((0,0.5),(0,0.5),(95,0),(90,90)),img(icon,textColor)]))
+        kids.append(node("Icon",[rt((0,0.5),(0,0.5),(95,0),(90,90)),img(icon,iconColor or textColor)]))
         kids.append(node("Label",[rt((0,0),(1,1),(50,0),(-100,0)),txt(text,size,textColor,outline=0 if textColor!=WHITE else 4)]))
     else:
         kids.append(node("Label",[rt((0,0),(1,1),(0,0),(-40,0)),txt(text,size,textColor,outline=0 if textColor!=WHITE else 4)]))

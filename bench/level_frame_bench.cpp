@@ -51,6 +51,8 @@ constexpr Row kRows[] = {
     {"GlassBridge", 6, 5},  // eight contestants crossing, panes breaking under them; untapped, it never ends
     {"DDakji", 9, 3},             // the most stops; untapped, the marker glides on and the match waits
     {"RockPaperScissors", 11, 3}, // the most stops and the busiest studio; the same wait
+    {"MarblePlay", 15, 4},        // the wider yard; untapped, the mode choice waits over it
+    {"CarveCandy", 13, 3},        // four boxes, a candy of ~50 pieces in each; untapped, the choice waits
 };
 
 [[maybe_unused]] const bool registered = [] {

@@ -1,7 +1,8 @@
 // Collision shapes attached to objects. A collider with a Rigidbody on its object or a parent moves
 // with that body; one without is static. Sizes are in the object's local units (scaled by its world
 // scale). Tag and layer come from the object; the layer matrix in PhysicsWorld filters pairs.
-// MeshCollider uses the bounds box of the MeshRenderer's mesh (convex or not).
+// MeshCollider uses the bounds box of the MeshRenderer's mesh for contacts (convex or not); a
+// non-convex one answers rays by the mesh's own triangles.
 #pragma once
 #include <cstdint>
 
@@ -55,6 +56,13 @@ public:
     // World shape from the current Transform.
     virtual void BuildShape(detail::WorldShape& out) const = 0;
     virtual float Volume() const = 0;
+    // A ray (unit `d`) has struck the shape at `t` with `normal`: a collider whose shape only
+    // bounds it tests its true surface here, moving the hit on or answering false when the ray
+    // passes through. Exact shapes keep the hit.
+    virtual bool RefineRayHit(Vec3 o, Vec3 d, float maxT, float& t, Vec3& normal) const {
+        (void)o, (void)d, (void)maxT, (void)t, (void)normal;
+        return true;
+    }
 
 protected:
     void SerializeCommon(Archive& a);
@@ -100,7 +108,9 @@ public:
     float Volume() const override;
 };
 
-// Bounds box of the sibling MeshRenderer's mesh; `convex` is kept for content but both use the box.
+// Bounds box of the sibling MeshRenderer's mesh for contacts, convex or not. A non-convex one is
+// struck by rays only where they cross one of the mesh's triangles (either face), so pieces whose
+// boxes overlap (the parts of a jigsaw) are picked exactly; a convex one is its box throughout.
 class MeshCollider : public Behaviour<MeshCollider, Collider> {
 public:
     static constexpr const char* kTypeName = "MeshCollider";
@@ -108,6 +118,7 @@ public:
     void Serialize(Archive& a) override;
     void BuildShape(detail::WorldShape& out) const override;
     float Volume() const override;
+    bool RefineRayHit(Vec3 o, Vec3 d, float maxT, float& t, Vec3& normal) const override;
 
 private:
     void Bounds(Vec3& lo, Vec3& hi) const;

@@ -148,6 +148,41 @@ void MeshCollider::BuildShape(WorldShape& out) const {
     Finish(out);
 }
 
+bool MeshCollider::RefineRayHit(Vec3 o, Vec3 d, float maxT, float& t, Vec3& normal) const {
+    if (convex) return true;
+    auto* r = GetObject()->GetComponent<MeshRenderer>();
+    if (!r || !r->mesh || r->mesh->indices.size() < 3) return true;
+    const Mesh& m = *r->mesh;
+    const Transform& tr = GetTransform();
+    const Vec3 offset = tr.TransformPoint(center) - tr.TransformPoint({});
+    bool found = false;
+    float best = maxT;
+    // Moller-Trumbore on every triangle in world space, from both faces.
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Vec3 a = tr.TransformPoint(m.positions[m.indices[i]]) + offset;
+        Vec3 e1 = tr.TransformPoint(m.positions[m.indices[i + 1]]) + offset - a;
+        Vec3 e2 = tr.TransformPoint(m.positions[m.indices[i + 2]]) + offset - a;
+        Vec3 p = Cross(d, e2);
+        float det = Dot(e1, p);
+        if (std::fabs(det) < 1e-12f) continue;
+        float inv = 1.0f / det;
+        Vec3 s = o - a;
+        float u = Dot(s, p) * inv;
+        if (u < 0 || u > 1) continue;
+        Vec3 q = Cross(s, e1);
+        float v = Dot(d, q) * inv;
+        if (v < 0 || u + v > 1) continue;
+        float hitT = Dot(e2, q) * inv;
+        if (hitT < 0 || hitT > best) continue;
+        Vec3 n = Cross(e1, e2).Normalized();
+        found = true;
+        best = hitT;
+        normal = Dot(n, d) > 0 ? n * -1.0f : n;
+    }
+    if (found) t = best;
+    return found;
+}
+
 float MeshCollider::Volume() const {
     Vec3 lo, hi;
     Bounds(lo, hi);
@@ -284,6 +319,7 @@ void Rigidbody::EnsureMass() {
     if (!massValid_) {
         pos_ = t.Position();
         rot_ = bodyRot;
+        massScale_ = t.LossyScale();
         std::vector<Collider*> cols;
         GetObject()->GetComponentsInChildren<Collider>(cols, true);
         float total = 0;

@@ -272,6 +272,8 @@ void PhysicsWorld::Step(float dt) {
         Transform& t = b->GetTransform();
         Vec3 p = t.Position();
         Quat q = t.Rotation();
+        // A body whose object grew or shrank (a prop popping in) weighs in at its new size.
+        if (b->massValid_ && !(t.LossyScale() == b->massScale_)) b->massValid_ = false;
         if (!b->massValid_) b->EnsureMass();
         if (b->isKinematic) {
             if (b->written_) {
@@ -559,19 +561,27 @@ void PhysicsWorld::Solve(float dt) {
                 totalNormal += c.normalImpulse;
             }
             if (m.rolling > 0 && totalNormal > 0) {
+                // The resistance opposes the roll as a whole: its impulse is held inside a ball,
+                // not a box, or a ball rolling slantwise would lose its smaller part of the roll
+                // as fast as the larger one and curve towards the nearest world axis.
                 float limit = m.rolling * m.rollRadius * totalNormal;
                 Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+                Vec3 old{m.rollImpulse[0], m.rollImpulse[1], m.rollImpulse[2]}, sum = old;
                 for (int k = 0; k < 3; ++k) {
                     Vec3 e = axes[k];
                     float kk = Dot(e, Mul(a.invI, e)) + Dot(e, Mul(b.invI, e));
                     if (kk <= 1e-12f) continue;
                     float lambda = -Dot(b.w - a.w, e) / kk;
-                    float old = m.rollImpulse[k];
-                    m.rollImpulse[k] = std::clamp(old + lambda, -limit, limit);
-                    Vec3 R = e * (m.rollImpulse[k] - old);
-                    a.w -= Mul(a.invI, R);
-                    b.w += Mul(b.invI, R);
+                    (k == 0 ? sum.x : k == 1 ? sum.y : sum.z) += lambda;
                 }
+                float length = sum.Length();
+                if (length > limit) sum = sum * (limit / length);
+                Vec3 R = sum - old;
+                m.rollImpulse[0] = sum.x;
+                m.rollImpulse[1] = sum.y;
+                m.rollImpulse[2] = sum.z;
+                a.w -= Mul(a.invI, R);
+                b.w += Mul(b.invI, R);
             }
         }
     }
@@ -719,7 +729,8 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 dir, float maxDist
         if (!Filter(c, mask)) return;
         float t;
         Vec3 n;
-        if (RayShape(c->shape_, origin, d, best, radius, t, n) && (!found || t < best)) {
+        if (RayShape(c->shape_, origin, d, best, radius, t, n) && (radius > 0 || c->RefineRayHit(origin, d, best, t, n)) &&
+            (!found || t < best)) {
             found = true;
             best = t;
             maxT = t;
@@ -754,7 +765,7 @@ int PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, uint32_t 
         if (!Filter(c, mask)) return;
         float t;
         Vec3 n;
-        if (!RayShape(c->shape_, origin, d, maxDistance, 0.0f, t, n)) return;
+        if (!RayShape(c->shape_, origin, d, maxDistance, 0.0f, t, n) || !c->RefineRayHit(origin, d, maxDistance, t, n)) return;
         RaycastHit h{c, c->body_, t, origin + d * t, n};
         if (count == capacity) {
             if (hits[count - 1].distance <= t) return;

@@ -1,6 +1,7 @@
 // A dynamic or kinematic body. The object's Transform is the body's pose: code that moves it between
 // steps teleports the body, and the step writes the result back. The centre of mass is the object's
-// origin; the inertia comes from the body's colliders, their mass shared by volume.
+// origin; the inertia comes from the body's colliders at the object's present size, their mass
+// shared by volume.
 #pragma once
 #include <cstdint>
 
@@ -69,6 +70,7 @@ private:
     Quat rot_;
     Vec3 writtenPos_;  // pose the last step wrote, to notice code moving the object
     Quat writtenRot_;
+    Vec3 massScale_;   // the object's world scale the mass and inertia were worked out at
     float invMass_ = 0;
     float inertiaLocal_[9] = {};     // body frame, kg m^2
     float invInertiaLocal_[9] = {};

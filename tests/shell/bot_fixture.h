@@ -74,14 +74,14 @@ protected:
         return result;
     }
     // What the auto-player made of each of `levels` at seasons 0, 5, 10 and 20: two games with
-    // skill 1 (seeds 3 and 8) and, when `clumsy`, one with skill 0 (seed 5) at each. Every result
+    // skill 1 (seeds 3 and 8) and, when `clumsy`, one with `clumsySkill` (seed 5) at each. Every result
     // must name `game`, its level and its season (or, for a template that opens a season, up to
     // `seasonSlack` later).
     struct EverySeason {
         int skilledWins = 0, skilledGames = 0, clumsyWins = 0, clumsyGames = 0;
     };
     EverySeason PlayEverySeason(const std::vector<int>& levels, const std::string& game, bool clumsy = true,
-                                int seasonSlack = 0) {
+                                int seasonSlack = 0, float clumsySkill = 0) {
         EverySeason shares;
         EXPECT_FALSE(levels.empty()) << "no template plays " << game;
         for (int level : levels)
@@ -101,7 +101,7 @@ protected:
                     ++shares.skilledGames;
                 }
                 if (!clumsy) continue;
-                shares.clumsyWins += play(0, 5);
+                shares.clumsyWins += play(clumsySkill, 5);
                 ++shares.clumsyGames;
             }
         return shares;

@@ -2,6 +2,7 @@
 
 #include "core/content.h"
 #include "frame/kit/blink.h"
+#include "frame/kit/pixel_map.h"
 #include "frame/kit/revive_offer.h"
 #include "frame/kit/touch_pad.h"
 #include "frame/single_level_controller.h"
@@ -15,6 +16,7 @@ void RegisterKit() {
     eng::ComponentRegistry::Add<ReviveOffer>();
     eng::ComponentRegistry::Add<TouchPad>();
     eng::ComponentRegistry::Add<UIBlink>();
+    RegisterPixelBoard();
     // A prefab's buttons cannot name the level they will sit under: they call the offer, and the
     // offer finds its level.
     eng::MethodRegistry::Add("ReviveOffer", "WatchAdsRevive", [](Component& c, const CallArg&) {

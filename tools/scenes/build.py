@@ -5,7 +5,7 @@
 # and fails, naming the files, when the committed JSON is not what the modules build.
 import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import game_scene, splash, props, kit
+import game_scene, splash, props, kit, pictures
 import red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors, candy_carve, marble_play
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -25,10 +25,11 @@ def outputs():
     files["scenes/Game.json"] = game_scene.build(len(templates))
     files["scenes/Splash.json"] = splash.build()
     files["Props/Banknote.json"] = props.BANKNOTE
+    files.update(pictures.pictures())
     return files
 
 def text(doc):
-    return json.dumps(doc, indent=1)
+    return doc if isinstance(doc, bytes) else json.dumps(doc, indent=1)
 
 def main():
     check = "--check" in sys.argv[1:]
@@ -36,14 +37,15 @@ def main():
     for path, doc in sorted(outputs().items()):
         full = os.path.join(ROOT, "content", path)
         want = text(doc)
-        have = open(full).read() if os.path.exists(full) else None
+        binary = isinstance(want, bytes)  # pictures
+        have = open(full, "rb" if binary else "r").read() if os.path.exists(full) else None
         if have == want:
             continue
         if check:
             stale.append(path)
         else:
             os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w") as f:
+            with open(full, "wb" if binary else "w") as f:
                 f.write(want)
             print("wrote content/" + path)
     if stale:

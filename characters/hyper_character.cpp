@@ -247,7 +247,7 @@ void HyperCharacter::UpdateCurrentTile() {
     Vec3 origin = GetTransform().Position() + Vec3::Up();
     if (!eng::Physics().Raycast(origin, {0, -1, 0}, 10, rayTileMask, raycastHit)) return;
     if (raycastHit.collider && raycastHit.collider->GetObject()->tag == "PixelTile")
-        CurrentTile = raycastHit.collider->GetObject();
+        if (PixelCube* tile = PixelCube::Of(raycastHit.collider->GetObject())) CurrentTile = tile;
 }
 
 void HyperCharacter::JumpTo(Vec3 pos, std::function<void()> callback) {

@@ -13,6 +13,7 @@
 #include "characters/weapons.h"
 #include "core/asset.h"
 #include "core/math.h"
+#include "frame/kit/pixel_map.h"
 #include "physics/physics_events.h"
 #include "physics/physics_world.h"
 #include "time/co.h"
@@ -69,7 +70,7 @@ public:
     std::function<void()> moveCallback;
     std::function<void(HyperCharacter*)> moveTileCallback;
     bool IsMovingToTile = false;
-    eng::Ref<eng::Object> CurrentTile;  // the floor tile stood on (found by its "PixelTile" collider)
+    eng::Ref<PixelCube> CurrentTile;  // the floor tile stood on (found by its "PixelTile" collider)
     eng::RaycastHit raycastHit;
     uint32_t rayTileMask = eng::kAllLayers;
     eng::Vec3 movePos;

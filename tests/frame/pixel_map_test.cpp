@@ -312,15 +312,15 @@ TEST_F(CharacterOnBoard, FindsTheTileUnderItAndWalksToANeighbour) {
     c->rayTileMask = eng::Layers::Mask(kTileLayer);
     Frames(2);
     c->UpdateCurrentTile();
-    ASSERT_EQ(c->CurrentTile.Get(), start->GetObject());
+    ASSERT_EQ(c->CurrentTile.Get(), start);
 
-    c->CurrentTile = next->GetObject();
+    c->CurrentTile = next;
     int arrived = 0;
     c->MoveToTile([&](HyperCharacter*) { ++arrived; });
     for (int i = 0; i < 300 && !arrived; ++i) Frames(1);
     ASSERT_EQ(arrived, 1);
     c->UpdateCurrentTile();
-    EXPECT_EQ(PixelCube::Of(c->CurrentTile.Get()), next);
+    EXPECT_EQ(c->CurrentTile.Get(), next);
 }
 
 }  // namespace

@@ -28,7 +28,24 @@ namespace eng {
 
 namespace {
 constexpr const char* kPictureFolder = "Pictures/";
+
+// Every chunk of a PNG must lie inside the file, and a data chunk must hold data. The decoder trusts a chunk's stated length when
+// it gathers the compressed data, so one claiming a gigabyte would have it reserve a gigabyte.
+bool ChunksFit(std::string_view png) {
+    size_t at = 8;  // past the signature
+    while (at + 12 <= png.size()) {
+        const auto* b = reinterpret_cast<const unsigned char*>(png.data() + at);
+        size_t length = static_cast<size_t>(b[0]) << 24 | static_cast<size_t>(b[1]) << 16 | static_cast<size_t>(b[2]) << 8 | b[3];
+        if (length > png.size() - at - 12) return false;
+        std::string_view type(png.data() + at + 4, 4);
+        if (type == "IEND") return true;
+        // An empty data chunk carries nothing, and the decoder copies it from nowhere.
+        if (type == "IDAT" && length == 0) return false;
+        at += 12 + length;
+    }
+    return at == png.size();
 }
+}  // namespace
 
 bool DecodePicture(std::string_view bytes, Texture& out, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
@@ -41,6 +58,10 @@ bool DecodePicture(std::string_view bytes, Texture& out, std::string& error) {
     // The header first: a picture claiming huge sides is refused before anything is allocated.
     if (!stbi_info_from_memory(data, len, &w, &h, &channels)) {
         error = std::string("not a PNG picture (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (!ChunksFit(bytes)) {
+        error = "corrupt PNG picture (a chunk runs past the end of the file)";
         return false;
     }
     if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) {

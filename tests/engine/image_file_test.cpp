@@ -73,6 +73,10 @@ TEST_F(PictureFiles, ABadPictureIsRefusedNamingTheFileAndWhy) {
     // A header claiming 100000 x 1 pixels: refused before anything is decoded.
     std::string huge = png;
     huge[16] = 0, huge[17] = 1, huge[18] = char(0x86), huge[19] = char(0xA0);
+    // A data chunk claiming a gigabyte: the decoder would reserve it before finding the file short.
+    std::string greedy = png;
+    ASSERT_EQ(greedy.substr(37, 4), "IDAT");
+    greedy[33] = 0x40, greedy[34] = 0, greedy[35] = 0, greedy[36] = 0;
     struct Case {
         const char* what;
         std::string bytes;  // nothing written when null-sized and `missing`
@@ -82,7 +86,8 @@ TEST_F(PictureFiles, ABadPictureIsRefusedNamingTheFileAndWhy) {
         {"missing", "", true, "no such file"},
         {"empty", "", false, "empty file"},
         {"not a picture", "{\"a JSON file\": true}", false, "not a PNG picture"},
-        {"cut short", png.substr(0, png.size() / 2), false, "cannot decode"},
+        {"cut short", png.substr(0, png.size() / 2), false, "corrupt PNG picture"},
+        {"a chunk longer than the file", greedy, false, "corrupt PNG picture"},
         {"too wide", huge, false, "larger than 4096 on a side"},
     };
     for (const Case& c : cases) {

@@ -26,6 +26,8 @@ def compact(data: bytes) -> bytes:
 
 
 def from_content(root: pathlib.Path, out: pathlib.Path) -> None:
+    for f in sorted((root / "content").rglob("*.png")):
+        add(out, "picture", f.read_bytes())
     for f in sorted((root / "content").rglob("*.json")):
         data = f.read_bytes()
         add(out, "content", data)

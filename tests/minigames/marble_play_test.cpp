@@ -24,6 +24,7 @@
 #include "render/particles.h"
 #include "shell/level_controller.h"
 #include "store/kv_store.h"
+#include "tests/minigames/booted_level.h"
 #include "tests/minigames/recording_stage.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/character_scene.h"
@@ -423,39 +424,10 @@ TEST_F(MarbleScene, AShotIsOverWhenItsMarbleLeavesTheYardOrRollsOnTooLong) {
 
 // ---- the booted game
 
-class MarbleGame : public GameFixture {
+class MarbleGame : public BootedLevel<MarblePlay> {
 protected:
-    MarblePlay* Level() {
-        LevelController* lc = LevelController::Instance();
-        return lc && lc->Level ? dynamic_cast<MarblePlay*>(lc->Level.Get()) : nullptr;
-    }
-    bool Until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            eng::Ui().Layout(540, 960);
-            Frames(1);
-        }
-        return done();
-    }
-    eng::Vec2 CentreOf(eng::Object* o) {
-        eng::Ui().Layout(540, 960);
-        eng::Vec2 c[4];
-        o->GetComponent<eng::RectTransform>()->GetScreenCorners(c);
-        return (c[0] + c[2]) * 0.5f;
-    }
-    void Tap(eng::Vec2 at) {
-        eng::Ui().Layout(540, 960);
-        eng::Ui().Pointer(eng::PointerPhase::Down, at, 1);
-        eng::Ui().Pointer(eng::PointerPhase::Up, at, 1);
-    }
     void StartAt(int level) {
-        eng::KeyValueStore store;
-        ASSERT_TRUE(store.Open(dataDir));
-        GameData d = GameData::Fresh(12, 8);
-        d.LevelIndex = level;
-        store.SetInt("Data163920210421", 0);
-        store.SetString("com.zo..gamedata", d.ToJson());
-        ASSERT_TRUE(store.Flush());
+        SaveLevel(level);
         Launch();
         ToHomeScreen();
         ASSERT_TRUE(Level());

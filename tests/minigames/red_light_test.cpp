@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/minigames/booted_level.h"
 #include "tests/shell/character_scene.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/game_fixture.h"
@@ -314,50 +315,14 @@ TEST_F(RedLightScene, TheClockTurnsRedAtTenBlinksAtZeroAndRunsOutOneTickLater) {
 
 // ---- the booted game: Level_1 from its template, played through the level's touch pad
 
-class RedLightGame : public GameFixture {
+class RedLightGame : public BootedLevel<RedLightGreenLight> {
 protected:
-    RedLightGreenLight* Level() {
-        LevelController* lc = LevelController::Instance();
-        return lc && lc->Level ? dynamic_cast<RedLightGreenLight*>(lc->Level.Get()) : nullptr;
-    }
-    void Frame() {
-        eng::Ui().Layout(540, 960);
-        Frames(1);
-    }
-    bool Until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    eng::Vec2 CentreOf(eng::Object* o) {
-        eng::Ui().Layout(540, 960);
-        eng::Vec2 c[4];
-        o->GetComponent<eng::RectTransform>()->GetScreenCorners(c);
-        return (c[0] + c[2]) * 0.5f;
-    }
     // Touches meet the layout of the frame before, as in the game's loop.
     void Press() {
         eng::Ui().Layout(540, 960);
         eng::Ui().Pointer(eng::PointerPhase::Down, pad, 0);
     }
     void Lift() { eng::Ui().Pointer(eng::PointerPhase::Up, pad, 0); }
-    void Tap(eng::Vec2 at) {
-        eng::Ui().Layout(540, 960);
-        eng::Ui().Pointer(eng::PointerPhase::Down, at, 1);
-        eng::Ui().Pointer(eng::PointerPhase::Up, at, 1);
-    }
-    // Progress as an earlier launch would have saved it: the next launch plays `level`.
-    void SaveLevel(int level) {
-        eng::KeyValueStore store;
-        ASSERT_TRUE(store.Open(dataDir));
-        GameData d = GameData::Fresh(12, 8);
-        d.LevelIndex = level;
-        store.SetInt("Data163920210421", 0);
-        store.SetString("com.zo..gamedata", d.ToJson());
-        ASSERT_TRUE(store.Flush());
-    }
     // Home screen, then the first tap on the level's pad once the camera has arrived.
     void StartPlaying(int level = 1) {
         SaveLevel(level);

@@ -95,9 +95,7 @@ protected:
         Constants::DefineLayers();
         RegisterCandyBoxAnimation();
         GlobalController::SeasonIndex = 0;
-        stage = world.CreateObject("Stage")->AddComponent<RecordingStage>();
-        stage->CurrentStage = StageScreen::Home;
-        StageBase::SetInstance(stage);
+        stage = RecordingStage::Put(world);
 
         game = world.CreateObject("Level")->AddComponent<CandyCarve>();
         SingleLevelController::SetCurrent(game);

@@ -26,9 +26,7 @@ protected:
     void SetUp() override {
         CharacterScene::SetUp();
         GlobalController::SeasonIndex = 0;
-        stage = world.CreateObject("Stage")->AddComponent<RecordingStage>();
-        stage->CurrentStage = StageScreen::Home;
-        StageBase::SetInstance(stage);
+        stage = RecordingStage::Put(world);
         world.Find("Floor")->tag = "Ground";
 
         game = world.CreateObject("Level")->AddComponent<Game>();

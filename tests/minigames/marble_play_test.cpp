@@ -100,9 +100,7 @@ protected:
         eng::GameClock().Reset();
         eng::Ui().Layout(540, 960);
         GlobalController::SeasonIndex = 0;
-        stage = world.CreateObject("Stage")->AddComponent<RecordingStage>();
-        stage->CurrentStage = StageScreen::Home;
-        StageBase::SetInstance(stage);
+        stage = RecordingStage::Put(world);
 
         game = world.CreateObject("Level")->AddComponent<MarblePlay>();
         SingleLevelController::SetCurrent(game);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/single_level_controller.h"
+#include "core/world.h"
 #include "frame/stage.h"
 
 namespace game::testing {
@@ -24,6 +25,14 @@ public:
         IsOver = true;
     }
     void SetBloodAlertActive(bool on) override { blood = blood || on; }
+
+    // A recording stage in `world`, on the home screen, as the stage every level reaches.
+    static RecordingStage* Put(eng::World& world) {
+        RecordingStage* stage = world.CreateObject("Stage")->AddComponent<RecordingStage>();
+        stage->CurrentStage = StageScreen::Home;
+        StageBase::SetInstance(stage);
+        return stage;
+    }
 };
 
 }  // namespace game::testing

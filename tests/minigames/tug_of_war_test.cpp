@@ -49,9 +49,7 @@ protected:
         CharacterScene::SetUp();
         eng::GameClock().Reset();
         GlobalController::SeasonIndex = 0;
-        stage = world.CreateObject("Stage")->AddComponent<RecordingStage>();
-        stage->CurrentStage = StageScreen::Home;
-        StageBase::SetInstance(stage);
+        stage = RecordingStage::Put(world);
         for (float z : {-4.0f, 4.0f}) Solid("Platform", {0, kDeck / 2, z}, {3, kDeck, 4});
         zone = Volume("DeathZone", {0, 0.5f, 0}, {6, 1, 4})->AddComponent<TugWarDeathZone>();
         Volume("ZoneA", {0, kDeck + 1, -(kTravel + 0.6f)}, {3, 2, 1})->tag = "ZoneA";

@@ -22,7 +22,7 @@
 #include "physics/rigidbody.h"
 #include "render/components.h"
 #include "sdk/analytics_log.h"
-#include "tests/minigames/recording_stage.h"
+#include "tests/minigames/kind_scene.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/character_scene.h"
 #include "ui/rect_transform.h"
@@ -88,10 +88,10 @@ TEST(CandyTactic, ItTracesTheGrooveFromItsLastTapAndASlipLandsOnTheShapeBesideIt
 // no guard to shoot it (so a loss ends in its plain death); a display with its panel, clock and three
 // hints, the tutorial hand; and a camera 5 m over the first box looking straight down. No camera
 // controller: every camera move arrives when it would have.
-class CandyScene : public CharacterScene {
+class CandyScene : public KindScene {
 protected:
     void SetUp() override {
-        CharacterScene::SetUp();
+        KindScene::SetUp();
         Constants::DefineLayers();
         RegisterCandyBoxAnimation();
         GlobalController::SeasonIndex = 0;
@@ -105,10 +105,7 @@ protected:
         game->playerCharacter = Runner({0, 0, 3}, MoveMode::None, CharacterType::Player);
         game->tutHand = Child("Hand", game->GetObject(), {});
 
-        eng::Object* hud = world.CreateObject("HUD");
-        hud->SetActive(false);  // wakes once its links are made, as a loaded display does
-        hud->AddComponent<eng::Canvas>();
-        hud->AddComponent<eng::RectTransform>()->SetStretch();
+        eng::Object* hud = SleepingDisplay();
         ui = hud->AddComponent<UICarveCandy>();
         eng::Object* panel = Child("Panel", hud, {});
         panel->AddComponent<eng::RectTransform>()->SetStretch();
@@ -129,16 +126,8 @@ protected:
         game->SetUp();
     }
     void TearDown() override {
-        SingleLevelController::SetCurrent(nullptr);
-        StageBase::SetInstance(nullptr);
-        GlobalController::ResetStatics();
         eng::AnalyticsEvents().Close();
-        CharacterScene::TearDown();
-    }
-    eng::Object* Child(const char* name, eng::Object* parent, Vec3 local) {
-        eng::Object* o = world.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-        o->GetTransform().SetLocalPosition(local);
-        return o;
+        KindScene::TearDown();
     }
     eng::Object* Candy(const char* shape) {
         eng::Object* root = world.CreateObject(shape);
@@ -195,7 +184,6 @@ protected:
         return {p.x, p.y};
     }
     static constexpr Vec2 kScreen{540, 960};
-    RecordingStage* stage = nullptr;
     CandyCarve* game = nullptr;
     UICarveCandy* ui = nullptr;
     eng::Camera* camera = nullptr;

@@ -12,7 +12,7 @@
 #include "minigames/skill/duel/ddakji_paper.h"
 #include "minigames/skill/duel/paper_duel.h"
 #include "minigames/skill/duel/ui_paper_duel.h"
-#include "tests/minigames/recording_stage.h"
+#include "tests/minigames/kind_scene.h"
 #include "tests/shell/character_scene.h"
 #include "time/clock.h"
 #include "ui/ui_system.h"
@@ -20,11 +20,11 @@
 namespace game::testing {
 
 template <class Game, class Hud>
-class DuelScene : public CharacterScene {
+class DuelScene : public KindScene {
 protected:
     static constexpr float kTile = 0.36f, kThick = 0.04f, kAimY = 0.75f;
     void SetUp() override {
-        CharacterScene::SetUp();
+        KindScene::SetUp();
         GlobalController::SeasonIndex = 0;
         stage = RecordingStage::Put(world);
         world.Find("Floor")->tag = "Ground";
@@ -73,12 +73,6 @@ protected:
         game->ui = hud;
         Frames(30);  // the characters settle on the floor
         game->SetUp();
-    }
-    void TearDown() override {
-        SingleLevelController::SetCurrent(nullptr);
-        StageBase::SetInstance(nullptr);
-        GlobalController::ResetStatics();
-        CharacterScene::TearDown();
     }
     eng::Object* Point(const char* name, eng::Transform* parent, eng::Vec3 local) {
         eng::Object* o = world.CreateObject(name, parent);
@@ -137,7 +131,6 @@ protected:
     DDakjiPaper* Mine() const { return game->papers[0].Get(); }
     DDakjiPaper* Theirs() const { return game->papers[1].Get(); }
 
-    RecordingStage* stage = nullptr;
     Game* game = nullptr;
     Hud* hud = nullptr;
 };

@@ -21,7 +21,7 @@
 #include "shell/level_controller.h"
 #include "store/kv_store.h"
 #include "tests/minigames/booted_level.h"
-#include "tests/minigames/recording_stage.h"
+#include "tests/minigames/kind_scene.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/character_scene.h"
 #include "tests/shell/game_fixture.h"
@@ -57,7 +57,7 @@ TEST(GlassRules, ATapFromTheMiddleOfTheScreenOnChoosesTheRightPane) {
 // a glow and a broken pane of three pieces; the player on its start, `contestants` behind it, and
 // a display with its pad, hints, hint button and revive offer. No camera: the start sequence runs
 // one second after the start, as when the camera has arrived.
-class GlassScene : public CharacterScene {
+class GlassScene : public KindScene {
 protected:
     static constexpr float kHigh = 10, kSpread = 2.6f;
     void Build(int contestants) {
@@ -81,37 +81,18 @@ protected:
         for (int k = 0; k < contestants; ++k)
             game->aiCharacters.emplace_back(Runner({-1.5f + k, kHigh, -2}, MoveMode::None));
 
-        eng::Object* hud = world.CreateObject("HUD");
-        hud->SetActive(false);  // wakes once its links are made, as a loaded display does
-        hud->AddComponent<eng::Canvas>();
-        hud->AddComponent<eng::RectTransform>()->SetStretch();
+        eng::Object* hud = SleepingDisplay();
         ui = hud->AddComponent<UIGlassBridge>();
         eng::Object* pad = Child("TouchPad", hud, {});
         pad->AddComponent<eng::RectTransform>()->SetStretch();
         ui->touchPad = pad->AddComponent<eng::Image>();
         for (const char* name : {"HintStart", "HintWatch", "HintChoose"}) ui->tut.emplace_back(Child(name, hud, {}));
         ui->canvasBtnHint = Child("HintButton", hud, {})->AddComponent<eng::CanvasGroup>();
-        eng::Object* revive = Child("Revive", hud, {});
-        ui->canvasRevive = revive->AddComponent<eng::CanvasGroup>();
-        offer = revive->AddComponent<ReviveOffer>();
-        offer->btnRevive = Child("ReviveButton", revive, {});
-        offer->btnSkip = Child("SkipButton", revive, {});
+        offer = Revive(hud, ui->canvasRevive);
         game->ui = ui;
         hud->SetActive(true);
         Frames(1);
         game->SetUp();
-    }
-    void TearDown() override {
-        SingleLevelController::SetCurrent(nullptr);
-        StageBase::SetInstance(nullptr);
-        GlobalController::ResetStatics();
-        eng::GameClock().SetTimeScale(1);
-        CharacterScene::TearDown();
-    }
-    eng::Object* Child(const char* name, eng::Object* parent, Vec3 local) {
-        eng::Object* o = world.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-        o->GetTransform().SetLocalPosition(local);
-        return o;
     }
     GlassPair* PairTemplate() {
         eng::Object* root = world.CreateObject("PairTemplate");
@@ -156,7 +137,6 @@ protected:
     }
     float Horizontal(Vec3 a, Vec3 b) const { return std::hypot(a.x - b.x, a.z - b.z); }
 
-    RecordingStage* stage = nullptr;
     GlassBridge* game = nullptr;
     UIGlassBridge* ui = nullptr;
     ReviveOffer* offer = nullptr;

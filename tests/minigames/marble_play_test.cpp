@@ -25,7 +25,7 @@
 #include "shell/level_controller.h"
 #include "store/kv_store.h"
 #include "tests/minigames/booted_level.h"
-#include "tests/minigames/recording_stage.h"
+#include "tests/minigames/kind_scene.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/character_scene.h"
 #include "tests/shell/game_fixture.h"
@@ -93,7 +93,7 @@ TEST(MarbleAimTest, TheSwipeHeadsForTheHoleAndTheErrorTurnsIt) {
 // marble rolling through it counts, as one dropping into the real hole does), the start line
 // 1 m wide at z = 0, the player and a guard beside it, and a display with its icons, counter,
 // hint, mode panel and revive offer. No camera rig: each camera move arrives when it would have.
-class MarbleScene : public CharacterScene {
+class MarbleScene : public KindScene {
 protected:
     static constexpr float kGoalZ = 4;
     void Build(RangeInt require = {2, 2, 2}) {
@@ -123,10 +123,7 @@ protected:
         game->eGroundMini = Effect("Sparks");
         game->eVictory = Effect("Victory");
 
-        eng::Object* hud = world.CreateObject("HUD");
-        hud->SetActive(false);  // wakes once its links are made, as a loaded display does
-        hud->AddComponent<eng::Canvas>();
-        hud->AddComponent<eng::RectTransform>()->SetStretch();
+        eng::Object* hud = SleepingDisplay();
         ui = hud->AddComponent<UIMarblePlay>();
         eng::Object* panel = Child("Panel", hud, {});
         panel->AddComponent<eng::RectTransform>()->SetStretch();
@@ -143,27 +140,11 @@ protected:
         ui->txtCompliment = Child("Compliment", hud, {})->AddComponent<eng::Text>();
         ui->tut.emplace_back(Child("HintSwipe", hud, {}));
         ui->canvasModeOption = Child("ModeOption", hud, {})->AddComponent<eng::CanvasGroup>();
-        eng::Object* revive = Child("Revive", hud, {});
-        ui->canvasRevive = revive->AddComponent<eng::CanvasGroup>();
-        offer = revive->AddComponent<ReviveOffer>();
-        offer->btnRevive = Child("ReviveButton", revive, {});
-        offer->btnSkip = Child("SkipButton", revive, {});
+        offer = Revive(hud, ui->canvasRevive);
         game->ui = ui;
         hud->SetActive(true);
         Frames(1);
         game->SetUp();
-    }
-    void TearDown() override {
-        SingleLevelController::SetCurrent(nullptr);
-        StageBase::SetInstance(nullptr);
-        GlobalController::ResetStatics();
-        eng::GameClock().SetTimeScale(1);
-        CharacterScene::TearDown();
-    }
-    eng::Object* Child(const char* name, eng::Object* parent, Vec3 local) {
-        eng::Object* o = world.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
-        o->GetTransform().SetLocalPosition(local);
-        return o;
     }
     eng::Object* Effect(const char* name) {
         eng::Object* o = Child(name, nullptr, {0, 0.1f, kGoalZ});
@@ -218,7 +199,6 @@ protected:
         return n;
     }
 
-    RecordingStage* stage = nullptr;
     MarblePlay* game = nullptr;
     UIMarblePlay* ui = nullptr;
     ReviveOffer* offer = nullptr;

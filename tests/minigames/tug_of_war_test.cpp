@@ -16,7 +16,7 @@
 #include "shell/level_controller.h"
 #include "store/kv_store.h"
 #include "tests/shell/character_scene.h"
-#include "tests/minigames/recording_stage.h"
+#include "tests/minigames/kind_scene.h"
 #include "tests/shell/bot_fixture.h"
 #include "tests/shell/game_fixture.h"
 #include "time/clock.h"
@@ -42,11 +42,11 @@ TEST(TugRules, TheSeasonRaisesTheEnemiesPullByWholeStepsUpToTheCap) {
 // Two platforms 2 m high with a 4 m gap between them (z -2..2), two pullers on each, a rope of
 // eight pieces with the flag at its middle, the scoring volumes 1.5 m of travel away, the death
 // zone in the gap, and the display's bar (800 wide, its zone 200 wide) with a still pointer.
-class TugScene : public CharacterScene {
+class TugScene : public KindScene {
 protected:
     static constexpr float kDeck = 2, kTravel = 1.5f;
     void SetUp() override {
-        CharacterScene::SetUp();
+        KindScene::SetUp();
         eng::GameClock().Reset();
         GlobalController::SeasonIndex = 0;
         stage = RecordingStage::Put(world);
@@ -101,12 +101,6 @@ protected:
         Frames(40);              // the pullers settle on their decks and the clock passes tapRate
         game->SetUp();
     }
-    void TearDown() override {
-        SingleLevelController::SetCurrent(nullptr);
-        StageBase::SetInstance(nullptr);
-        GlobalController::ResetStatics();
-        CharacterScene::TearDown();
-    }
     eng::Object* Volume(const char* name, Vec3 at, Vec3 size, eng::Transform* parent = nullptr) {
         eng::Object* o = world.CreateObject(name, parent);
         o->GetTransform().SetPosition(at);
@@ -146,7 +140,6 @@ protected:
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
 
-    RecordingStage* stage = nullptr;
     TugOfWar* game = nullptr;
     UITugOfWar* ui = nullptr;
     TugFakeRope* rope = nullptr;

@@ -15,6 +15,9 @@ namespace game {
 
 // A renderer drawing `mesh` in its own vertex colours, with the one material the models share.
 eng::MeshRenderer* AddVertexColourRenderer(eng::Object* o, std::shared_ptr<const eng::Mesh> mesh);
+// The same for a prop that builds its model on waking: a copy of it already draws what its
+// original was given, so only an object that draws no mesh yet gets `mesh`.
+eng::MeshRenderer* DressOnce(eng::Object* o, std::shared_ptr<const eng::Mesh> mesh);
 
 // The pieces of one part of a model, merged into one mesh drawn in one call: unit shapes placed,
 // sized, turned and coloured. Each model derives its own named pieces (a limb, a ring...) and keeps

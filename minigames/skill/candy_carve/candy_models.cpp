@@ -82,12 +82,6 @@ std::shared_ptr<const Mesh> Finish(Builder& b, const char* name) {
     return m;
 }
 
-eng::MeshRenderer* Fill(eng::Object* o, std::shared_ptr<const Mesh> mesh) {
-    // A copy keeps what its original was given.
-    if (auto* r = o->GetComponent<eng::MeshRenderer>(); r && r->mesh) return r;
-    return AddVertexColourRenderer(o, std::move(mesh));
-}
-
 // An open box of walls `wall` thick round a floor, `size` outside, pivot at the foot's middle.
 void Tray(ModelPieces& p, const Mesh& cube, Vec3 size, float wall, Color outside, Color inside) {
     float hx = size.x / 2, hz = size.z / 2;
@@ -255,7 +249,7 @@ void CandyPieceModel::Awake() {
     endWall(s.inner.size() - 1, -sign);
     GetTransform().SetLocalPosition({mid.x, 0, mid.y});
     inside = {s.inside.x - mid.x, top, s.inside.y - mid.y};
-    Fill(GetObject(), Finish(b, "CandyPiece"));
+    DressOnce(GetObject(), Finish(b, "CandyPiece"));
 }
 
 void CandyTrayModel::Serialize(eng::Archive& a) {
@@ -274,7 +268,7 @@ void CandyTrayModel::Awake() {
     p.Add(cube, {0, size.y + 0.01f, -size.z / 2 + 0.06f}, {size.x + 0.02f, 0.03f, 0.14f}, rim);
     p.Add(cube, {size.x / 2 - 0.06f, size.y + 0.01f, 0}, {0.14f, 0.03f, size.z}, rim);
     p.Add(cube, {-size.x / 2 + 0.06f, size.y + 0.01f, 0}, {0.14f, 0.03f, size.z}, rim);
-    Fill(GetObject(), p.Build("CandyTray"));
+    DressOnce(GetObject(), p.Build("CandyTray"));
 }
 
 void CandyLidModel::Serialize(eng::Archive& a) {
@@ -296,7 +290,7 @@ void CandyLidModel::Awake() {
     p.Add(knot, {0, size.y + 0.1f, 0}, {0.32f, 0.24f, 0.32f}, kRibbon);
     for (float s : {-1.0f, 1.0f})
         p.Add(loop, {s * 0.3f, size.y + 0.12f, 0}, {0.38f, 0.09f, 0.22f}, kRibbon, Vec3{0, 0, 90 + s * 20});
-    Fill(GetObject(), p.Build("CandyLid"));
+    DressOnce(GetObject(), p.Build("CandyLid"));
 }
 
 void CandyHandModel::Awake() {
@@ -310,7 +304,7 @@ void CandyHandModel::Awake() {
     p.Add(round, {0.04f * k, 0.55f * k, 0}, Vec3{0.36f, 0.34f, 0.26f} * k, kGlove);
     p.Add(finger, {-0.17f * k, 0.5f * k, 0.04f * k}, Vec3{0.08f, 0.12f, 0.08f} * k, Shade(kGlove, 0.92f), Vec3{0, 0, -35});
     p.Add(round, {0.05f * k, 0.8f * k, 0}, Vec3{0.28f, 0.2f, 0.22f} * k, kCuff);
-    Fill(GetObject(), p.Build("CandyHand"));
+    DressOnce(GetObject(), p.Build("CandyHand"));
 }
 
 void RegisterCandyBoxAnimation() {

@@ -145,11 +145,6 @@ std::shared_ptr<const Mesh> AimMesh(float radius, float drop) {
     return made[key] = p.Build("DuelAim");
 }
 
-void Dress(eng::Object* o, std::shared_ptr<const Mesh> mesh) {
-    if (o->GetComponent<eng::MeshRenderer>()) return;
-    AddVertexColourRenderer(o, std::move(mesh));
-}
-
 }  // namespace
 
 void DuelPieceModel::Serialize(eng::Archive& a) {
@@ -159,13 +154,13 @@ void DuelPieceModel::Serialize(eng::Archive& a) {
     a("sign", sign);
 }
 
-void DuelPieceModel::Awake() { Dress(GetObject(), PieceMesh(size, style, side, sign)); }
+void DuelPieceModel::Awake() { DressOnce(GetObject(), PieceMesh(size, style, side, sign)); }
 
 void DuelAimModel::Serialize(eng::Archive& a) {
     a("radius", radius);
     a("drop", drop);
 }
 
-void DuelAimModel::Awake() { Dress(GetObject(), AimMesh(radius, drop)); }
+void DuelAimModel::Awake() { DressOnce(GetObject(), AimMesh(radius, drop)); }
 
 }  // namespace game

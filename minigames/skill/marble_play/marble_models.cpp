@@ -113,12 +113,6 @@ std::shared_ptr<eng::Material> GlowMaterial() {
     return m;
 }
 
-// A copied prop already has its renderer: only the original builds one.
-void Dress(eng::Object* o, std::shared_ptr<const Mesh> mesh) {
-    if (o->GetComponent<eng::MeshRenderer>()) return;
-    AddVertexColourRenderer(o, std::move(mesh));
-}
-
 }  // namespace
 
 void MarbleModel::Serialize(eng::Archive& a) {
@@ -126,7 +120,7 @@ void MarbleModel::Serialize(eng::Archive& a) {
     a("colour", colour);
 }
 
-void MarbleModel::Awake() { Dress(GetObject(), MarbleMesh(radius, colour)); }
+void MarbleModel::Awake() { DressOnce(GetObject(), MarbleMesh(radius, colour)); }
 
 void MarbleModel::SetColourIndex(int index) {
     colour = index;
@@ -140,7 +134,7 @@ void MarbleHoleModel::Serialize(eng::Archive& a) {
     a("depth", depth);
 }
 
-void MarbleHoleModel::Awake() { Dress(GetObject(), HoleMesh(size, depth)); }
+void MarbleHoleModel::Awake() { DressOnce(GetObject(), HoleMesh(size, depth)); }
 
 void MarbleGlowModel::Serialize(eng::Archive& a) {
     a("size", size);

@@ -105,12 +105,6 @@ std::shared_ptr<const Mesh> FlagMesh(float ribbon) {
     return made[ribbon] = p.Build("TugFlag");
 }
 
-// A copied prop already has its renderer: only the original builds one.
-void Dress(eng::Object* o, std::shared_ptr<const Mesh> mesh) {
-    if (o->GetComponent<eng::MeshRenderer>()) return;
-    AddVertexColourRenderer(o, std::move(mesh));
-}
-
 }  // namespace
 
 void TugPlatformModel::Serialize(eng::Archive& a) {
@@ -119,8 +113,8 @@ void TugPlatformModel::Serialize(eng::Archive& a) {
     a("lineAtBack", lineAtBack);
 }
 
-void TugPlatformModel::Awake() { Dress(GetObject(), PlatformMesh(size, team, lineAtBack)); }
-void TugRopeModel::Awake() { Dress(GetObject(), RopeMesh(length)); }
-void TugFlagModel::Awake() { Dress(GetObject(), FlagMesh(ribbon)); }
+void TugPlatformModel::Awake() { DressOnce(GetObject(), PlatformMesh(size, team, lineAtBack)); }
+void TugRopeModel::Awake() { DressOnce(GetObject(), RopeMesh(length)); }
+void TugFlagModel::Awake() { DressOnce(GetObject(), FlagMesh(ribbon)); }
 
 }  // namespace game

@@ -49,18 +49,7 @@ int OpenRetry(const char* path, int flags, mode_t mode = 0) {
 
 bool WriteAll(int fd, std::string_view data, const std::string& path) {
     Report(Step::Write, path);
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
+    return WriteWhole(fd, data);
 }
 
 bool SyncFd(int fd, Step step, const std::string& path) {
@@ -290,6 +279,21 @@ void SetStepObserver(StepObserver observer) {
     std::lock_guard<std::mutex> lock(o.mutex);
     o.on.store(static_cast<bool>(observer), std::memory_order_release);
     o.observer = std::move(observer);
+}
+
+bool WriteWhole(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace eng::FileIO

@@ -37,6 +37,10 @@ bool AppendLine(const std::string& path, std::string_view text, bool sync = fals
 
 bool FileExists(const std::string& path);
 
+// Writes all of `data` to an open descriptor, going on after signals; false (errno set) when the
+// disk refuses. It logs nothing, so the log's own file writer can stand on it.
+bool WriteWhole(int fd, std::string_view data);
+
 // Moves a file to a name that must not exist yet; false (and `to` untouched) if it does.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 

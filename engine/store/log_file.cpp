@@ -9,22 +9,10 @@
 #include <cstring>
 
 #include "store/disk_space.h"
+#include "store/file_io.h"
 
 namespace eng {
 namespace {
-
-bool WriteAll(int fd, const char* p, size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 long long SizeOf(int fd) {
     struct stat st;
@@ -63,7 +51,7 @@ bool LogFile::Open(const std::string& path, const LogFileSettings& settings) {
     }
     long long size = SizeOf(fd);
     char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n' && WriteAll(fd, "\n", 1)) ++size;
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n' && FileIO::WriteWhole(fd, "\n")) ++size;
     if (settings_.keepOpen) {
         fd_ = fd;
         size_ = size;
@@ -155,7 +143,7 @@ LogFile::Result LogFile::Append(std::string_view text) {
         line.reserve(static_cast<size_t>(length));
         line.append(text);
         line.push_back('\n');
-        if (WriteAll(fd, line.data(), line.size())) {
+        if (FileIO::WriteWhole(fd, line)) {
             size += length;
             bytesSince_ += length;
         } else {

@@ -30,7 +30,7 @@ eng::Co CoTickSeconds(SecondsClock clock, int& time) {
         }
         if (clock.label) {
             clock.label->text = SecondsClock::Text(time);
-            if (time == clock.redAt) clock.label->color = {1, 0, 0, 1};
+            if (time <= clock.redAt) clock.label->color = {1, 0, 0, 1};
         }
         if (time == clock.redAt && clock.onRed) clock.onRed();
         if (time == 0 && clock.blink) clock.blink->SetEnabled(true);

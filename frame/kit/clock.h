@@ -1,6 +1,6 @@
 // The two clocks of the mini-games' displays, run by a display on its own fields.
-// SecondsClock: "00:" and two-digit seconds, one tick a second of game time; pure red at 10,
-// blinking from 00:00, and out one tick after that.
+// SecondsClock: "00:" and two-digit seconds, one tick a second of game time; pure red from 10
+// (or the display's own second) down, blinking from 00:00, and out one tick after that.
 // PlayClock: two-digit seconds counting down in hundredths, with a fill bar; time is up a whole
 // second after 00 first shows.
 #pragma once
@@ -19,8 +19,8 @@ class UIBlink;
 struct SecondsClock {
     eng::Ref<eng::Text> label;
     eng::Ref<UIBlink> blink;       // switched on at 00:00
-    int redAt = 10;                // the label turns pure red on this second
-    std::function<void()> onRed;   // at redAt
+    int redAt = 10;                // the label is pure red from this second down
+    std::function<void()> onRed;   // once, on the tick that shows redAt
     std::function<void()> onOut;   // one tick after 00:00
 
     // "00:45", "00:07", "00:75".

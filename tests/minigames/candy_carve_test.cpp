@@ -61,9 +61,13 @@ TEST(CandyShapes, ThePiecesOfEveryShapeTileTheWholeCandyAndAFingerLandsOnEachOne
                 // The finger's spot lies on the piece: in the groove for its ring, inside or outside it otherwise.
                 float angle = std::atan2(s.inside.x, s.inside.y), r = std::sqrt(s.inside.x * s.inside.x + s.inside.y * s.inside.y);
                 float line = OutlineRadius(outline, angle);
-                if (part == CandyPart::Outline) EXPECT_NEAR(r, line, 1e-3f);
-                if (part == CandyPart::Shape) EXPECT_LT(r, line - band / 2);
-                if (part == CandyPart::Outer) EXPECT_GT(r, line + band / 2);
+                if (part == CandyPart::Outline) {
+                    EXPECT_NEAR(r, line, 1e-3f);
+                } else if (part == CandyPart::Shape) {
+                    EXPECT_LT(r, line - band / 2);
+                } else if (part == CandyPart::Outer) {
+                    EXPECT_GT(r, line + band / 2);
+                }
             }
         // Sampled curves: a few parts in a thousand short of the true disc, never over it.
         float disc = 3.14159265f * radius * radius;

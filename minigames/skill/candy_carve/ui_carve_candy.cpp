@@ -65,25 +65,15 @@ void UICarveCandy::StartClock(int seconds) {
         txtClock->GetObject()->SetActive(true);
         txtClock->text = SecondsClock::Text(time);
     }
+    SecondsClock clock;
+    clock.label = txtClock;
+    clock.blink = animClockBlinkin;
+    clock.redAt = 9;
+    clock.onOut = [this] {
+        if (CandyCarve* game = theGame.Get()) game->Fail();
+    };
     StopCoroutine("CoClockTick");
-    StartCoroutine("CoClockTick", CoClockTick());
-}
-
-// One tick a second of game time; each pass is the next tick, so Stop ends it by name.
-eng::Co UICarveCandy::CoClockTick() {
-    for (;;) {
-        co_await eng::Wait(1.0f);
-        --time;
-        if (time < 0) {
-            if (CandyCarve* game = theGame.Get()) game->Fail();
-            co_return;
-        }
-        if (txtClock) {
-            txtClock->text = SecondsClock::Text(time);
-            if (time <= 9) txtClock->color = {1, 0, 0, 1};
-        }
-        if (time == 0 && animClockBlinkin) animClockBlinkin->SetEnabled(true);
-    }
+    StartCoroutine("CoClockTick", CoTickSeconds(std::move(clock), time));
 }
 
 void UICarveCandy::Stop() { StopCoroutine("CoClockTick"); }

@@ -52,9 +52,6 @@ public:
     uint8_t HandledPointerKinds() const override { return kPress | kClick; }
     void OnPointerDown(const eng::PointerEvent& e) override;
     void OnPointerClick(const eng::PointerEvent& e) override;
-
-private:
-    eng::Co CoClockTick();
 };
 
 }  // namespace game

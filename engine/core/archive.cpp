@@ -7,6 +7,14 @@
 
 namespace eng {
 
+bool FloatOf(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;  // NaN fails too
+    out = static_cast<float>(d);
+    return true;
+}
+
 void ReadContext::Error(const std::string& field, const std::string& message) {
     ++errors;
     Log::Error("%s: %s.%s: %s", file.c_str(), where.c_str(), field.c_str(), message.c_str());
@@ -47,10 +55,7 @@ void Archive::ReportUnread() {
 bool Archive::Floats(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        double d = j[i].get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
-        out[i] = static_cast<float>(d);
+        if (!FloatOf(j[i], out[i])) return false;
     }
     return true;
 }

@@ -26,6 +26,10 @@ namespace eng {
 
 using Json = nlohmann::json;
 
+// `j` as a float, when it is a number within a float's range (not NaN, not infinite); otherwise
+// false and `out` untouched. Every float read from content goes through here.
+bool FloatOf(const Json& j, float& out);
+
 struct ReadContext {
     std::string file;   // content file being read
     std::string where;  // object path and component type, for messages

@@ -147,19 +147,18 @@ struct Builder {
                 Error(where, std::string(key) + ": expected [x, y, z]");
                 return false;
             }
-            double d[3];
+            float f[3];
             for (size_t i = 0; i < 3; ++i) {
-                d[i] = (*it)[i].get<double>();
-                if (!(std::fabs(d[i]) <= 3.4028234663852886e38)) {  // the largest float; NaN fails too
+                if (!FloatOf((*it)[i], f[i])) {
                     Error(where, std::string(key) + ": " + it->dump() + " is past the range of a float");
                     return false;
                 }
-                if (!zeroAllowed && d[i] == 0) {
+                if (!zeroAllowed && f[i] == 0) {
                     Error(where, std::string(key) + ": " + it->dump() + " is zero on an axis, which flattens the object");
                     return false;
                 }
             }
-            out = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
+            out = {f[0], f[1], f[2]};
             return true;
         };
         Vec3 v;

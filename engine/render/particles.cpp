@@ -29,15 +29,6 @@ void Basis(Vec3 axis, Vec3& u, Vec3& v) {
 Vec3 RangeVec(Random& rng, Vec3 lo, Vec3 hi) { return {rng.Range(lo.x, hi.x), rng.Range(lo.y, hi.y), rng.Range(lo.z, hi.z)}; }
 
 // Content gives ranges as one number or [min, max], and enums by name.
-// A number that fits a float, or false (the value is then left alone).
-bool FiniteFloat(const Json& j, float& out) {
-    if (!j.is_number()) return false;
-    double d = j.get<double>();
-    if (!(std::fabs(d) <= 3.4028234663852886e38)) return false;  // the largest float; NaN fails too
-    out = static_cast<float>(d);
-    return true;
-}
-
 // A particle count: a whole number from 0 to a million.
 bool Count(const Json& j, int& out) {
     if (!j.is_number_integer()) return false;
@@ -51,9 +42,9 @@ void ReadRange(Archive& a, const char* name, FloatRange& r) {
     const Json* it = a.Find(name);
     if (!it) return;
     float lo = 0, hi = 0;
-    if (FiniteFloat(*it, lo)) {
+    if (FloatOf(*it, lo)) {
         r.min = r.max = lo;
-    } else if (it->is_array() && it->size() == 2 && FiniteFloat((*it)[0], lo) && FiniteFloat((*it)[1], hi)) {
+    } else if (it->is_array() && it->size() == 2 && FloatOf((*it)[0], lo) && FloatOf((*it)[1], hi)) {
         r.min = lo;
         r.max = hi;
     } else if (a.Context()) {
@@ -400,7 +391,7 @@ void ParticleSystem::Serialize(Archive& a) {
             ok = b.is_object();
             if (!ok) break;
             auto t = b.find("time");
-            if (t != b.end()) ok = t->is_number() && FiniteFloat(*t, burst.time);
+            if (t != b.end()) ok = FloatOf(*t, burst.time);
             auto c = b.find("count");
             if (c != b.end() && c->is_number()) ok = ok && Count(*c, burst.minCount) && Count(*c, burst.maxCount);
             else if (c != b.end() && c->is_array() && c->size() == 2) ok = ok && Count((*c)[0], burst.minCount) && Count((*c)[1], burst.maxCount);

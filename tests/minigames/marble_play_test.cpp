@@ -191,7 +191,7 @@ protected:
     void Miss() { ShootAtHole(3.5f, game->numMarblesOut % 2 ? 40.0f : -40.0f); }
     // Waits for the shot to be over: the next marble ready, an offer, or the result.
     void ShotOver() {
-        ASSERT_TRUE(Until([&] { return game->IsLevelReady || offer->WasOffered() && offer->IsShown() || !stage->results.empty(); }, 20));
+        ASSERT_TRUE(Until([&] { return game->IsLevelReady || (offer->WasOffered() && offer->IsShown()) || !stage->results.empty(); }, 20));
     }
     int IconsShown() const {
         int n = 0;

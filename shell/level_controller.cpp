@@ -10,6 +10,21 @@
 
 namespace game {
 
+std::vector<int> LevelController::LevelsOfKind(const std::string& contentDir, const std::string& controllerType) {
+    std::vector<int> levels;
+    for (int n = 1;; ++n) {
+        eng::Json t;
+        std::string error;
+        std::string file = contentDir + "/StageLevel/" + levelPrefix + std::to_string(n) + ".json";
+        if (!eng::Content::ReadJson(file, t, error)) break;
+        const eng::Json* components = t.is_object() ? &t["components"] : nullptr;
+        if (components && components->is_array() && !components->empty() && (*components)[0].is_object() &&
+            (*components)[0].value("type", "") == controllerType)
+            levels.push_back(n);
+    }
+    return levels;
+}
+
 int LevelController::TemplateIndex(int level, int levelLimit) {
     if (levelLimit <= 0) return level;
     int index = level % levelLimit;

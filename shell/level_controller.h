@@ -2,6 +2,7 @@
 // repeats after the number of templates. A level placed in the scene by hand is used as it is.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/content.h"
 #include "frame/single_level_controller.h"
@@ -24,6 +25,10 @@ public:
     int LoadLevel(int level, int levelLimit, bool forcedChange);
     void SetUpLevel();
     static int TemplateIndex(int level, int levelLimit);
+    // The level numbers whose templates play `controllerType` (the template root's first
+    // component), read from the content folder `contentDir` in order: whatever looks a kind up follows its
+    // templates wherever the rotation puts them.
+    static std::vector<int> LevelsOfKind(const std::string& contentDir, const std::string& controllerType);
 };
 
 }  // namespace game

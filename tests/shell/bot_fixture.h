@@ -3,16 +3,14 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "frame/data_controller.h"
 #include "frame/game_data.h"
 #include "frame/global_controller.h"
 #include "shell/bot.h"
+#include "shell/level_controller.h"
 #include "store/kv_store.h"
 #include "tests/shell/game_fixture.h"
 #include "ui/ui_system.h"
@@ -22,16 +20,7 @@ namespace game::testing {
 // The level numbers whose templates play `controllerType`, read from the content folder: a kind's
 // tests follow its templates wherever the rotation puts them.
 inline std::vector<int> LevelsOfKind(const std::string& controllerType) {
-    std::vector<int> levels;
-    for (int n = 1;; ++n) {
-        std::ifstream in(std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(n) + ".json");
-        if (!in) break;
-        nlohmann::json t = nlohmann::json::parse(in, nullptr, false);
-        if (t.is_object() && t["components"].is_array() && !t["components"].empty() &&
-            t["components"][0]["type"] == controllerType)
-            levels.push_back(n);
-    }
-    return levels;
+    return LevelController::LevelsOfKind(RECESS_CONTENT_DIR, controllerType);
 }
 
 class BotFixture : public GameFixture {

@@ -7,11 +7,13 @@ import json, os, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import game_scene, splash, props, kit, pictures
 import red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors, candy_carve, marble_play
+import survival_pusher, tik_tak_boom, party_match, cups_and_balls, color_sort, bloody_factory, red_light_candy
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # The kinds in the order their templates are numbered; a new kind adds its module here.
-KINDS = [red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors, candy_carve, marble_play]
+KINDS = [red_light, tug_of_war, glass_bridge, ddakji, rock_paper_scissors, candy_carve, marble_play,
+         survival_pusher, tik_tak_boom, party_match, cups_and_balls, color_sort, bloody_factory, red_light_candy]
 
 def outputs():
     files = dict(kit.prefabs())

@@ -1,0 +1,7 @@
+#include "minigames/arena/survival_pusher/register.h"
+
+namespace game {
+
+void RegisterSurvivalPusher() {}
+
+}  // namespace game

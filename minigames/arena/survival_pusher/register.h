@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the kind's components, sounds and auto-player tactic.
+void RegisterSurvivalPusher();
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "minigames/course/red_light_candy/register.h"
+
+namespace game {
+
+void RegisterRedLightCandy() {}
+
+}  // namespace game

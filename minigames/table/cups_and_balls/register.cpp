@@ -1,0 +1,7 @@
+#include "minigames/table/cups_and_balls/register.h"
+
+namespace game {
+
+void RegisterCupsAndBalls() {}
+
+}  // namespace game

@@ -178,6 +178,17 @@ void Character::PositionStep(float dt) {
     t.SetPosition(t.Position() + t.Forward().Normalized() * (moveSpeed * dt));
 }
 
+void GroundItem::Refresh() {
+    refresh = false;
+    eng::Transform& t = GetTransform();
+    eng::Random& rng = eng::Rng();
+    t.SetLocalScale(eng::Vec3::One() * rng.Range(0.5f, 1.5f));
+    eng::Vec3 e = t.LocalEuler();
+    t.SetLocalEuler({e.x, static_cast<float>(rng.RangeInclusive(0, 359)), e.z});
+    eng::Vec3 p = t.LocalPosition();
+    t.SetLocalPosition({rng.Range(-20.0f, 20.0f), p.y, rng.Range(5.0f, 100.0f)});
+}
+
 void Ground::Refresh() {
     refresh = false;
     groundItems.clear();

@@ -90,10 +90,14 @@ private:
     float angle = 0, deltaAngle = 0, moveSpeed = 0;
 };
 
-// Base of the things placed on a floor (bombs, pickups) that re-arrange themselves on a refresh.
+// Base of the things placed on a floor (bombs, pickups) that re-arrange themselves on a refresh:
+// a size of 0.5 to 1.5, a whole-degree heading, and a spot on the strip ahead of the start
+// (x -20..20, z 5..100, the height kept).
 class GroundItem : public eng::Component {
 public:
-    virtual void Refresh() {}
+    bool refresh = false;  // an editing toggle
+    void Serialize(eng::Archive& a) override { a("refresh", refresh); }
+    virtual void Refresh();
 };
 
 // A floor that keeps its items in order: refreshes them when first switched on and on request.

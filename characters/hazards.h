@@ -22,7 +22,10 @@ public:
     eng::Asset<eng::AudioClip> sfxBoom;
 
     void Serialize(eng::Archive& a) override;
+    // Flash, sound and gone: the model hides and the collider stops touching anyone.
     void Boom();
+    // Re-placed as any ground item, at its own size.
+    void Refresh() override;
 };
 
 class Obstacle : public eng::Behaviour<Obstacle>, public eng::PhysicsEvents {
@@ -34,8 +37,14 @@ public:
 
     void Serialize(eng::Archive& a) override;
     void StartFalling(eng::Vec3 force);
+    // The rock breaks on whatever it first touches: hidden, and gone a moment later, so a spent
+    // rock lying unseen on the ground never kills anyone who walks into it.
     void OnHit();
     void OnCollisionEnter(const eng::Collision& c) override;
+    bool IsSpent() const { return spent_; }
+
+private:
+    bool spent_ = false;
 };
 
 }  // namespace game

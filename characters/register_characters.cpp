@@ -1,6 +1,7 @@
 #include "characters/register_characters.h"
 
 #include "characters/guard.h"
+#include "characters/hazard_models.h"
 #include "characters/hazards.h"
 #include "characters/hunting.h"
 #include "characters/hyper_character.h"
@@ -22,6 +23,7 @@ void RegisterCharacterComponents() {
     eng::ComponentRegistry::Add<FOV>();
     eng::ComponentRegistry::Add<CircleFOV>();
     eng::ComponentRegistry::Add<Bomb>();
+    eng::ComponentRegistry::Add<GroundBombModel>();
     eng::ComponentRegistry::Add<Obstacle>();
     eng::ComponentRegistry::Add<Human>();
     eng::ComponentRegistry::Add<Huggy>();

@@ -97,3 +97,75 @@ PICTURES = {"Island": island, "Cross": cross, "Heart": heart, "Blocks": blocks}
 
 def pictures():
     return {"Pictures/%s.png" % name: png(make()) for name, make in PICTURES.items()}
+
+# ---- party match: the faces of the picture tiles
+# Each picture is one bold shape in its own colour on a white card with rounded corners, so two
+# pictures differ in both shape and colour and tell apart at a glance on a small screen. The edges
+# are smoothed by 4 x 4 samples a pixel; the blank face is a lilac card with a pale diamond.
+PARTY_SIDE = 48
+
+def _party_card(shape, colour, card=(255, 252, 244), ground=(150, 120, 200)):
+    n = PARTY_SIDE
+    def rounded(u, v, r=0.28):
+        qx, qy = max(abs(u) - (1 - r), 0), max(abs(v) - (1 - r), 0)
+        return qx * qx + qy * qy <= r * r
+    rows = []
+    for y in range(n):
+        row = []
+        for x in range(n):
+            acc = [0.0, 0.0, 0.0]
+            for sy in range(4):
+                for sx in range(4):
+                    u = ((x + (sx + 0.5) / 4) / n) * 2 - 1
+                    v = 1 - ((y + (sy + 0.5) / 4) / n) * 2  # up is +v
+                    if not rounded(u, v, 0.3):
+                        c = ground
+                    elif shape(u / 0.8, v / 0.8):
+                        c = colour
+                    else:
+                        c = card
+                    for k in range(3):
+                        acc[k] += c[k]
+            row.append(tuple(int(round(a / 16)) for a in acc) + (255,))
+        rows.append(row)
+    return rows
+
+def _star(u, v):
+    import math
+    pts = [((0.95 if i % 2 == 0 else 0.4) * math.sin(i * math.pi / 5), (0.95 if i % 2 == 0 else 0.4) * math.cos(i * math.pi / 5) - 0.05)
+           for i in range(10)]
+    inside = False
+    for i in range(10):
+        (x1, y1), (x2, y2) = pts[i], pts[(i + 1) % 10]
+        if (y1 > v) != (y2 > v) and u < x1 + (v - y1) * (x2 - x1) / (y2 - y1):
+            inside = not inside
+    return inside
+def _heart(u, v):
+    x, y = u * 1.15, v * 1.15 + 0.15
+    return (x * x + y * y - 0.55) ** 3 - x * x * y ** 3 * 1.2 <= 0
+def _circle(u, v): return u * u + v * v <= 0.8
+def _triangle(u, v): return v >= -0.75 and v <= 0.85 - 1.8 * abs(u) * 0.95
+def _square(u, v): return abs(u) <= 0.72 and abs(v) <= 0.72
+def _moon(u, v): return u * u + v * v <= 0.85 and (u - 0.42) ** 2 + (v - 0.22) ** 2 >= 0.5
+def _diamond(u, v): return abs(u) * 1.25 + abs(v) <= 0.95
+def _plus(u, v): return (abs(u) <= 0.28 and abs(v) <= 0.85) or (abs(v) <= 0.28 and abs(u) <= 0.85)
+def _blank(u, v): return False
+
+PARTY_PICTURES = {
+    "PartyStar": (_star, (255, 190, 20)),
+    "PartyHeart": (_heart, (240, 50, 90)),
+    "PartyCircle": (_circle, (50, 120, 230)),
+    "PartyTriangle": (_triangle, (60, 185, 80)),
+    "PartySquare": (_square, (255, 130, 40)),
+    "PartyMoon": (_moon, (140, 70, 200)),
+    "PartyDiamond": (_diamond, (20, 175, 180)),
+    "PartyPlus": (_plus, (235, 60, 200)),
+}
+
+def _party_blank():
+    lilac, pale = (175, 150, 225), (215, 200, 245)
+    return _party_card(lambda u, v: 0.55 <= abs(u) + abs(v) <= 0.75, pale, card=lilac)
+
+for _name, (_shape, _colour) in PARTY_PICTURES.items():
+    PICTURES[_name] = (lambda s, c: lambda: _party_card(s, c))(_shape, _colour)
+PICTURES["PartyBlank"] = _party_blank

@@ -57,6 +57,15 @@ void Human::SetUp(bool withSkin) {
 
 void Human::PhysicsStep() {
     HyperCharacter::PhysicsStep();
+    if (!isTossed) {
+        feetY_ = GetTransform().Position().y;
+        feetKnown_ = true;
+    } else if (caged_ && cage) {
+        // The body may still roll a little: the cage keeps upright over it.
+        eng::Transform& t = cage->GetTransform();
+        t.SetPosition(CagePoint());
+        t.SetRotation(eng::Quat{});
+    }
     if (!eFootprint) return;
     // A print lies flat and points the way the feet did; the particles' angles are degrees, and the
     // yaw is the one relative to the parent, the space the prints live in.
@@ -98,15 +107,63 @@ void Human::GetCaught(HyperCharacter* catcher) {
     CurrentVelocity = {};
     if (eng::NavMeshAgent* nav = Agent(); nav && nav->Enabled()) nav->isStopped = true;
     if (cage) cage->SetActive(true);
+    caged_ = true;
     // A hider caught while hidden must be seen in its cage.
     SetVisibility(true);
     if (eCageSmoke) eCageSmoke->Play();
     SetNontriggerColliderActive(false);
 }
 
+eng::Vec3 Human::CagePoint() const {
+    Vec3 at = GetTransform().Position();
+    if (isTossed && feetKnown_) at.y = feetY_;
+    return at;
+}
+
+void Human::CageWhereItLies() {
+    if (!cage) return;
+    cage->SetActive(true);
+    caged_ = true;
+    eng::Transform& t = cage->GetTransform();
+    t.SetPosition(CagePoint());
+    t.SetRotation(eng::Quat{});
+    SetVisibility(true);
+    if (eCageSmoke) eCageSmoke->Play();
+}
+
+void Human::StandUp() {
+    // The body stops tumbling and stands where it lay; its legs come back the way it moves.
+    Revive();
+    CurrentVelocity = {};
+    moveDirection = {};
+    PlayAnimState(CharacterAnimationState::Idle);
+    if (feetKnown_) {
+        Vec3 at = GetTransform().Position();
+        GetTransform().SetPosition({at.x, feetY_, at.z});
+    }
+    if (cage) {
+        cage->GetTransform().SetLocalPosition({});
+        cage->GetTransform().SetLocalRotation(eng::Quat{});
+    }
+    eng::CharacterController* mover = Controller();
+    eng::NavMeshAgent* nav = Agent();
+    if (MoveMode == game::MoveMode::NavigationAgent) {
+        if (mover) mover->SetEnabled(false);
+        if (nav) {
+            nav->SetEnabled(true);
+            nav->isStopped = true;
+        }
+    } else if (nav && MoveMode == game::MoveMode::CharacterMover) {
+        nav->SetEnabled(false);
+    }
+}
+
 void Human::GetRescued() {
+    bool down = CurrentState == CharacterState::Die || isTossed;
     if (eRescue) eRescue->Play();
     if (cage) cage->SetActive(false);
+    caged_ = false;
+    if (down) StandUp();
     if (OnGetRescued) OnGetRescued();
     CurrentState = CharacterState::Idle;
     SetNontriggerColliderActive(true);

@@ -49,10 +49,24 @@ public:
     void GetKilled(HyperCharacter* /*killer*/) {}
     void SetNontriggerColliderActive(bool active);
     void GetCaught(HyperCharacter* catcher);
+    // Opens the cage; a hider that was struck down gets back on its feet first.
     void GetRescued();
+    // Cages a hider where it lies once struck down: the cage stands upright over the body, on the
+    // floor it last stood on, until a rescue opens it.
+    void CageWhereItLies();
+    // In its cage (caught, or struck down and caged), waiting for a friend.
+    bool IsCaged() const { return caged_; }
+    // Where the cage stands, on the floor; the hider's feet while it is free.
+    eng::Vec3 CagePoint() const;
 
 protected:
     void MoveToRandomPos() override;
+
+private:
+    void StandUp();
+    bool caged_ = false;
+    float feetY_ = 0;  // the floor under the feet while standing, where a cage goes down
+    bool feetKnown_ = false;
 };
 
 class Huggy : public eng::Behaviour<Huggy, HyperCharacter> {

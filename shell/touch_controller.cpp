@@ -4,6 +4,7 @@
 #include "shell/level_controller.h"
 #include "frame/single_level_controller.h"
 #include "shell/stage_controller.h"
+#include "ui/widgets.h"
 
 namespace game {
 
@@ -25,8 +26,21 @@ bool TouchController::IsReady() const {
     return lc && lc->Level && stage && !stage->IsOver;
 }
 
+void TouchController::ReleaseFinger() {
+    finger_.Release();
+    if (eng::FloatingJoystick* stick = Stick()) stick->PointerUp({});
+    if (HyperCharacter* c = SteeredCharacter(true)) c->OnRelease(0);
+}
+
+void TouchController::SetLive(bool on) {
+    live_ = on;
+    if (!on) finger_.Release();
+    if (eng::Image* area = GetObject()->GetComponent<eng::Image>()) area->raycastTarget = on;
+}
+
 void TouchController::OnPointerDown(const eng::PointerEvent& e) {
-    if (!finger_.Take(e.finger)) return;
+    if (!live_ || !finger_.Take(e.finger)) return;
+    eng::FloatingJoystick* joystick = Stick();
     if (joystick) joystick->PointerDown(e.position);
     StageController* stage = StageController::Instance();
     if (IsReady() && stage->CurrentStage == StageScreen::Home) stage->StartLevel();
@@ -34,7 +48,8 @@ void TouchController::OnPointerDown(const eng::PointerEvent& e) {
 }
 
 void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
-    if (!joystick || !finger_.Follows(e.finger)) return;
+    eng::FloatingJoystick* joystick = Stick();
+    if (!live_ || !joystick || !finger_.Follows(e.finger)) return;
     // Re-anchor the stick where the drag starts.
     joystick->SetEnabled(true);
     joystick->PointerUp(e.position);
@@ -42,14 +57,15 @@ void TouchController::OnBeginDrag(const eng::PointerEvent& e) {
 }
 
 void TouchController::OnDrag(const eng::PointerEvent& e) {
-    if (!joystick || !finger_.Follows(e.finger)) return;
+    eng::FloatingJoystick* joystick = Stick();
+    if (!live_ || !joystick || !finger_.Follows(e.finger)) return;
     joystick->Drag(e.position);
     if (HyperCharacter* c = SteeredCharacter(false)) c->HandleControl(joystick->Direction() * joystick->Displacement());
 }
 
 void TouchController::OnPointerUp(const eng::PointerEvent& e) {
-    if (!finger_.Lift(e.finger)) return;
-    if (joystick) joystick->PointerUp(e.position);
+    if (!live_ || !finger_.Lift(e.finger)) return;
+    if (eng::FloatingJoystick* joystick = Stick()) joystick->PointerUp(e.position);
     if (HyperCharacter* c = SteeredCharacter(true)) c->OnRelease(0);
 }
 

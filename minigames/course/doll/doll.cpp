@@ -90,10 +90,10 @@ bool Doll::CanSeeTarget(Vec3 point) {
     return !hitInfo.collider || hitInfo.collider->GetObject()->tag != Constants::Tag::Obstacle;
 }
 
-void Doll::Shoot(HyperCharacter* target) {
+void Doll::Shoot(HyperCharacter* target, bool needsSight) {
     FindParts();
     // Whoever is over the line or already down is never fired at.
-    if (!InPlay(target) || !CanSeeTarget(AimOf(*target))) return;
+    if (!InPlay(target) || (needsSight && !CanSeeTarget(AimOf(*target)))) return;
     target->OnRelease(0);
     if (target->CurrentState != CharacterState::Win && target->CurrentState != CharacterState::Stunned &&
         target->CurrentState != CharacterState::Die)

@@ -1,6 +1,6 @@
 // The giant doll both red light kinds race under: she turns her head half a circle at a time,
 // judges whether she can see a point past the crates tagged "Obstacle", and shoots whoever she is
-// told to with one bullet from one of her muzzles.
+// told to with one bullet from one of her muzzles (in the candy kind, crates or not).
 #pragma once
 #include <functional>
 #include <vector>
@@ -36,7 +36,8 @@ public:
     // Half a turn, always the same way (two calls make a full circle), then `done`.
     void TurnHead(std::function<void()> done);
     bool IsTurning() const { return !IsDoneRotating; }
-    void Shoot(HyperCharacter* target);
+    // One bullet at `target` (still in play); by default only when she can see it past the crates.
+    void Shoot(HyperCharacter* target, bool needsSight = true);
     bool CanSeeTarget(eng::Vec3 point);
     // True when her face is turned toward `point` (seen from above).
     bool Faces(eng::Vec3 point);

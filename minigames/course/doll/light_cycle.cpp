@@ -68,6 +68,14 @@ void LightCycleLevel::GreenLight() {
     });
 }
 
+eng::Co LightCycleLevel::CoFaceField(eng::Vec3 point) {
+    while (doll && doll->IsTurning()) co_await eng::NextFrame();
+    if (doll && !doll->Faces(point)) {
+        doll->TurnHead(nullptr);
+        while (doll && doll->IsTurning()) co_await eng::NextFrame();
+    }
+}
+
 void LightCycleLevel::Execute() {
     for (auto& c : listPlayersExecuted)
         if (c && doll) doll->Shoot(c.Get());

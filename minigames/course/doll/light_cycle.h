@@ -9,6 +9,7 @@
 #include "characters/hyper_character.h"
 #include "core/ref.h"
 #include "frame/single_level_controller.h"
+#include "time/co.h"
 
 namespace game {
 
@@ -44,6 +45,9 @@ protected:
     virtual void OnWarning(bool /*on*/) {}
     // She watches now: the doll shoots each of the lot.
     virtual void Execute();
+    // Out of time while she may look away: waits out a turn of her head, then turns her about
+    // when her back is to `point`, so that she faces the field before she fires.
+    eng::Co CoFaceField(eng::Vec3 point);
 };
 
 }  // namespace game

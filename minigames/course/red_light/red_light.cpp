@@ -268,12 +268,7 @@ void RedLightGreenLight::StopLevel() {
 
 eng::Co RedLightGreenLight::CoTimeOutShots() {
     if (!doll) co_return;
-    // Out of time while she looked away: she turns to the field before she fires.
-    while (doll && doll->IsTurning()) co_await eng::NextFrame();
-    if (doll && playerCharacter && !doll->Faces(playerCharacter->GetTransform().Position())) {
-        doll->TurnHead(nullptr);
-        while (doll && doll->IsTurning()) co_await eng::NextFrame();
-    }
+    if (playerCharacter) co_await CoFaceField(playerCharacter->GetTransform().Position());
     if (!doll) co_return;
     if (HyperCharacter* player = playerCharacter.Get(); InPlay(player)) doll->Shoot(player);
     for (auto& c : listAICharacters)

@@ -218,5 +218,25 @@ TEST_F(UnplayableFirstLevel, ARedLightWithoutItsPlayerIsPassedOver) {
     (void)std::system(("rm -rf '" + content + "'").c_str());
 }
 
+// What the game ships reads clean: every template builds without a single content error (an
+// override naming a component the prop no longer has, a link to nothing), so a renamed piece is
+// caught here and not as a prop quietly left at its defaults.
+class ShippedContent : public GameFixture {};
+
+TEST_F(ShippedContent, EveryTemplateLoadsWithoutAContentError) {
+    Launch();
+    Errors errors;
+    int loaded = 0;
+    for (int n = 1;; ++n) {
+        std::string path = "StageLevel/Level_" + std::to_string(n);
+        std::ifstream file(std::string(RECESS_CONTENT_DIR) + "/" + path + ".json");
+        if (!file) break;
+        EXPECT_TRUE(eng::Content::LoadPrefab(eng::GameWorld(), path)) << path;
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 20);
+    EXPECT_TRUE(errors.lines.empty()) << errors.All();
+}
+
 }  // namespace
 }  // namespace game::testing

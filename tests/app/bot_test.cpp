@@ -184,15 +184,15 @@ TEST_F(BotCli, WatchesATenMinuteVideoToTheEnd) {
 // A run started at level N is the run that reached it by playing: the same level, template,
 // game and season, and the save carries on from there.
 TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
-    // Level 6 is past a whole round of templates, one of which opened a season.
-    BinRun played = RunRecess("--headless --bot --levels 6 --seed 2 --data-dir " + dir + "/played", dir);
+    // Level 8 is past the first template that opens a season.
+    BinRun played = RunRecess("--headless --bot --levels 8 --seed 2 --data-dir " + dir + "/played", dir);
     ASSERT_EQ(played.exitCode, 0) << played.err;
     std::vector<std::string> lines = Lines(played.out);
-    ASSERT_EQ(lines.size(), 6u) << played.out;
-    Json reached = Json::parse(lines[5], nullptr, false);
-    ASSERT_EQ(reached["level"], 6) << "seed 2 wins the first five levels: " << played.out;
+    ASSERT_EQ(lines.size(), 8u) << played.out;
+    Json reached = Json::parse(lines[7], nullptr, false);
+    ASSERT_EQ(reached["level"], 8) << "seed 2 wins the first seven levels: " << played.out;
 
-    BinRun started = RunRecess("--headless --bot --levels 1 --level 6 --seed 2 --data-dir " + dir + "/started", dir);
+    BinRun started = RunRecess("--headless --bot --levels 1 --level 8 --seed 2 --data-dir " + dir + "/started", dir);
     ASSERT_EQ(started.exitCode, 0) << started.err;
     ASSERT_EQ(Lines(started.out).size(), 1u) << started.out;
     Json first = Json::parse(started.out, nullptr, false);
@@ -203,7 +203,7 @@ TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
         Json kv = Json::parse(ReadAll(dir + "/" + data + "/store.json"), nullptr, false);
         return Json::parse(kv.value("com.zo..gamedata", std::string("{}")), nullptr, false);
     };
-    EXPECT_EQ(savedProgress("started")["LevelIndex"], first["result"] == "win" ? 7 : 6);
+    EXPECT_EQ(savedProgress("started")["LevelIndex"], first["result"] == "win" ? 9 : 8);
     int cycle = savedProgress("played")["LevelCycleCount"].get<int>();
     ASSERT_GT(cycle, 0);
     BinRun again = RunRecess("--headless --bot --levels 1 --level 2 --seed 2 --data-dir " + dir + "/played", dir);

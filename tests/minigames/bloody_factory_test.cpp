@@ -378,7 +378,7 @@ using FactoryBot = BotFixture;
 TEST_F(FactoryBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(BloodyFactory::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "BloodyFactory", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "BloodyFactory", true, 0.2f);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
     EXPECT_LT(shares.clumsyWins, shares.clumsyGames);
 }

@@ -685,7 +685,7 @@ using SortBot = BotFixture;
 TEST_F(SortBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(ColorSort::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "ColorSort", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "ColorSort", true, 0.2f);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
     EXPECT_LE(shares.clumsyWins, shares.clumsyGames / 2);
 }

@@ -409,7 +409,7 @@ using CupsBot = BotFixture;
 TEST_F(CupsBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(CupsAndBalls::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "CupsAndBalls", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "CupsAndBalls", true, 0.2f);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
     EXPECT_LE(shares.clumsyWins, shares.clumsyGames / 2);
 }

@@ -376,7 +376,7 @@ protected:
 };
 
 TEST_F(GlassGame, TheReviveButtonPutsThePlayerBackAndTheHintButtonReplaysTheGlow) {
-    StartAt(6);
+    StartAt(LevelController::LevelsOfKind(RECESS_CONTENT_DIR, "GlassBridge").at(0));
     GlobalController::Instance()->ForTesting = true;  // the videos pay at once
     GlassBridge* level = Level();
     UIGlassBridge* hud = level->ui.Get();

@@ -462,7 +462,7 @@ using MarbleBot = BotFixture;
 TEST_F(MarbleBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(MarblePlay::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "MarblePlay", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "MarblePlay", true, 0.2f);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
     EXPECT_LE(shares.clumsyWins, shares.clumsyGames / 2);
 }

@@ -419,7 +419,7 @@ using PartyMatchBot = BotFixture;
 TEST_F(PartyMatchBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(PartyMatch::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "PartyMatch", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "PartyMatch", true, 0.2f);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
     EXPECT_LE(shares.clumsyWins, shares.clumsyGames / 2);
 }

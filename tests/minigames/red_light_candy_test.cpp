@@ -431,7 +431,7 @@ using RedLightCandyBot = BotFixture;
 TEST_F(RedLightCandyBot, ASkilledBotWinsEveryTemplateAtEverySeason) {
     std::vector<int> levels = LevelsOfKind(RedLightGreenLightCandy::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "RedLight", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "RedLight", true, 0.2f);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
     EXPECT_LT(shares.clumsyWins, shares.skilledWins / 2 + 1);
 }

@@ -347,7 +347,7 @@ protected:
 };
 
 TEST_F(RedLightGame, HoldingAtGreenAndLettingGoAtRedReachesTheGoalAndWinsOnEveryTemplate) {
-    for (int levelNumber : {1, 2, 3}) {
+    for (int levelNumber : LevelsOfKind("RedLightGreenLight")) {
         SCOPED_TRACE(levelNumber);
         StartPlaying(levelNumber);
         ASSERT_EQ(GlobalController::CurrentLevelIndex, levelNumber);
@@ -534,7 +534,7 @@ TEST_F(RedLightBot, ASkilledBotWinsEveryTemplateAtEverySeason) {
     std::vector<int> levels = LevelsOfKind(RedLightGreenLight::kTypeName);
     ASSERT_EQ(levels.size(), 3u);
     // The template that opens a season plays in the next one.
-    EverySeason shares = PlayEverySeason(levels, "RedLight", false, 1);
+    EverySeason shares = PlayEverySeason(levels, "RedLight", false);
     EXPECT_GE(shares.skilledWins, shares.skilledGames - 1);
 }
 

@@ -482,7 +482,7 @@ using SurvivalBot = BotFixture;
 TEST_F(SurvivalBot, ASkilledBotWinsMostTemplatesAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(SurvivalPusher::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "SurvivalPusher", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "SurvivalPusher", true, 0.2f);
     EXPECT_GE(shares.skilledWins * 3, shares.skilledGames * 2) << shares.skilledWins << " of " << shares.skilledGames;
     EXPECT_LT(shares.clumsyWins * shares.skilledGames, shares.skilledWins * shares.clumsyGames);
 }

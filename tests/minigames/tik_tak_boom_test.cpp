@@ -485,7 +485,7 @@ using TikTakBoomBot = BotFixture;
 TEST_F(TikTakBoomBot, ASkilledBotWinsMostTemplatesAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(TikTakBoom::kTypeName);
     ASSERT_EQ(levels.size(), 2u);
-    EverySeason shares = PlayEverySeason(levels, "TikTakBoom", true, 0, 0.2f);
+    EverySeason shares = PlayEverySeason(levels, "TikTakBoom", true, 0.2f);
     std::printf("tik tak boom: skilled %d/%d, clumsy %d/%d\n", shares.skilledWins, shares.skilledGames, shares.clumsyWins,
                 shares.clumsyGames);
     EXPECT_GE(shares.skilledWins, shares.skilledGames * 3 / 4);

@@ -18,7 +18,7 @@ namespace {
 using GlassScreens = ScreenFixture;
 
 TEST_F(GlassScreens, TheHintsTheHintButtonAndEveryGlowStayOnTallAndShortPhones) {
-    SaveAtLevel(6);
+    SaveAtLevel(LevelController::LevelsOfKind(RECESS_CONTENT_DIR, "GlassBridge").at(0));
     Launch();
     ToHomeScreen();
     auto* game = dynamic_cast<GlassBridge*>(LevelController::Instance()->Level.Get());

@@ -383,7 +383,7 @@ TEST_F(ScreensTest, ShopCardsStayInsideTheScreenOnTallAndWideScreens) {
 // Tug of war before and during the contest: the power bar, its pointer and zone and the hint
 // showing stay on the screen, on every phone.
 TEST_F(ScreensTest, TugOfWarsBarAndHintsStayOnTallAndShortPhones) {
-    SaveAtLevel(4);
+    SaveAtLevel(LevelController::LevelsOfKind(RECESS_CONTENT_DIR, "TugOfWar").at(0));
     Launch();
     ToHomeScreen();
     auto* game = dynamic_cast<TugOfWar*>(LevelController::Instance()->Level.Get());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/content.h"
 #include "frame/data_controller.h"
 #include "frame/game_data.h"
 #include "frame/global_controller.h"
@@ -64,16 +65,16 @@ protected:
     }
     // What the auto-player made of each of `levels` at seasons 0, 5, 10 and 20: two games with
     // skill 1 (seeds 3 and 8) and, when `clumsy`, one with `clumsySkill` (seed 5) at each. Every result
-    // must name `game`, its level and its season (or, for a template that opens a season, up to
-    // `seasonSlack` later).
+    // must name `game`, its level and its season (the next one for a template that opens a season).
     struct EverySeason {
         int skilledWins = 0, skilledGames = 0, clumsyWins = 0, clumsyGames = 0;
     };
     EverySeason PlayEverySeason(const std::vector<int>& levels, const std::string& game, bool clumsy = true,
-                                int seasonSlack = 0, float clumsySkill = 0) {
+                                float clumsySkill = 0) {
         EverySeason shares;
         EXPECT_FALSE(levels.empty()) << "no template plays " << game;
-        for (int level : levels)
+        for (int level : levels) {
+            const int opens = OpensASeason(level) ? 1 : 0;
             for (int season : {0, 5, 10, 20}) {
                 auto play = [&](float skill, uint64_t seed) {
                     SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", skill " << skill
@@ -81,8 +82,7 @@ protected:
                     BotResult r = PlayOnce(level, season, skill, seed);
                     EXPECT_EQ(r.game, game);
                     EXPECT_EQ(r.level, level);
-                    EXPECT_GE(r.season, season);
-                    EXPECT_LE(r.season, season + seasonSlack);
+                    EXPECT_EQ(r.season, season + opens);
                     return r.win;
                 };
                 for (uint64_t seed : {3u, 8u}) {
@@ -93,7 +93,17 @@ protected:
                 shares.clumsyWins += play(clumsySkill, 5);
                 ++shares.clumsyGames;
             }
+        }
         return shares;
+    }
+    // Whether the template of `level` opens a new season as it is played.
+    static bool OpensASeason(int level) {
+        eng::Json t;
+        std::string error;
+        std::string file = std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(level) + ".json";
+        if (!eng::Content::ReadJson(file, t, error)) return false;
+        const eng::Json& c = t["components"];
+        return c.is_array() && !c.empty() && c[0].is_object() && c[0].value("IsNewSeason", false);
     }
 };
 

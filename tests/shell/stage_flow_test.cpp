@@ -2,6 +2,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/content.h"
 #include "core/log.h"
 #include "game_fixture.h"
 #include "shell/game_ui_controller.h"
@@ -328,27 +329,41 @@ TEST_F(StageFlowTest, WithoutAnAdNetworkRewardedOffersLeaveTheScreenAsItWas) {
     EXPECT_TRUE(RewardButtonsShown());
 }
 
+// The first level of the rotation whose template opens a season.
+int FirstFlaggedLevel() {
+    for (int n = 1;; ++n) {
+        eng::Json t;
+        std::string error;
+        if (!eng::Content::ReadJson(std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(n) + ".json", t, error))
+            return 0;
+        if (t["components"][0].value("IsNewSeason", false)) return n;
+    }
+}
+
 TEST_F(StageFlowTest, AFlaggedTemplateOpensASeasonThatAWinCommits) {
-    SaveProgress(3, 0, 100);
+    const int flagged = FirstFlaggedLevel();
+    ASSERT_GT(flagged, 1);
+    ASSERT_EQ((flagged + 1) % 4, 0) << "the rating prompt below comes after the win on a level index divisible by 4";
+    SaveProgress(flagged, 0, 100);
     Launch();
     ToHomeScreen();
-    EXPECT_EQ(GlobalController::CurrentLevelIndex, 3);
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, flagged);
     EXPECT_EQ(GlobalController::SeasonIndex, 1);
     EXPECT_EQ(GameUIController::Instance()->txtDayN->text, "Season 1");
     Win();
     EXPECT_EQ(Stage()->earning, 500);
     EXPECT_EQ(Saved().LevelCycleCount, 1);
-    // Level index 4 after the win: the rating prompt comes with the plain payout.
+    // The next level index is divisible by 4: the rating prompt comes with the plain payout.
     Stage()->Next();
     auto* rate = GameUIController::Instance()->rateUI.Get();
     ASSERT_TRUE(RunUntil([&] { return rate->canvas->interactable; }));
     rate->OnStarChosen(5);
     EXPECT_TRUE(GlobalController::IsRated);
     ToNextHomeScreen();
-    EXPECT_EQ(GlobalController::CurrentLevelIndex, 4);
+    EXPECT_EQ(GlobalController::CurrentLevelIndex, flagged + 1);
     ASSERT_TRUE(LevelController::Instance()->Level);
     EXPECT_FALSE(LevelController::Instance()->Level->IsNewSeason);
-    EXPECT_EQ(GlobalController::SeasonIndex, 1);  // level 4's template is not flagged: season 1 goes on
+    EXPECT_EQ(GlobalController::SeasonIndex, 1);  // the next template is not flagged: season 1 goes on
     EXPECT_EQ(SettingsStore().GetInt("RateUs", 0), 1);
     EXPECT_EQ(Saved().Coin, 600);
 }

@@ -320,7 +320,10 @@ void Rigidbody::EnsureMass() {
         pos_ = t.Position();
         rot_ = bodyRot;
         massScale_ = t.LossyScale();
-        std::vector<Collider*> cols;
+        // Bodies are re-weighed whenever a collider comes or goes (a shot spawned, a hit box
+        // switched): one list kept between calls spares the frame an allocation each time.
+        static thread_local std::vector<Collider*> cols;
+        cols.clear();
         GetObject()->GetComponentsInChildren<Collider>(cols, true);
         float total = 0;
         for (Collider* c : cols)

@@ -25,6 +25,7 @@ class ParticleSystem;
 class TextMesh;
 class Image;
 class OffscreenArrow;
+class BoxCollider;
 }  // namespace eng
 
 namespace game {
@@ -197,6 +198,8 @@ private:
     // A living chase target picked at random; dead ones leave the list. -1 when none is left.
     int PickChaseTarget();
     void DisableShield();
+    bool Inside(const eng::BoxCollider& zone) const;
+    eng::Ref<eng::BoxCollider> shieldedExit_;  // the safe zone left while the shield was on
 };
 
 }  // namespace game

@@ -320,6 +320,11 @@ void HyperCharacter::ActivateShieldOn(float seconds) {
 void HyperCharacter::DisableShield() {
     ShieldOn = false;
     if (shield) shield->SetActive(false);
+    // Leaving the safe zone under the shield is not forgiven, only put off: outside it still, the
+    // character falls now (else it would live on below the arena, where nothing can reach it).
+    eng::BoxCollider* zone = shieldedExit_.Get();
+    shieldedExit_.Reset();
+    if (zone && RelyingOnSafeZone && CurrentState != CharacterState::Die && !Inside(*zone)) GetHit({}, false);
 }
 
 // ---- weapons and hands
@@ -415,8 +420,19 @@ void HyperCharacter::OnBoxHit(eng::Object* other) {
 }
 
 void HyperCharacter::OnTriggerExit(eng::Collider& other) {
-    if (RelyingOnSafeZone && other.GetObject()->tag == Constants::Tag::SafeZone && CurrentState != CharacterState::Die)
-        GetHit({}, false);
+    if (!RelyingOnSafeZone || other.GetObject()->tag != Constants::Tag::SafeZone || CurrentState == CharacterState::Die)
+        return;
+    // A shield puts the fall off; DisableShield looks again.
+    if (ShieldOn) shieldedExit_ = dynamic_cast<eng::BoxCollider*>(&other);
+    GetHit({}, false);
+}
+
+bool HyperCharacter::Inside(const eng::BoxCollider& zone) const {
+    // Half a metre above the feet: a zone's floor is often where the feet stand.
+    Vec3 waist = GetTransform().Position() + Vec3{0, 0.5f, 0};
+    Vec3 local = zone.GetTransform().InverseTransformPoint(waist) - zone.center;
+    Vec3 half = zone.size * 0.5f;
+    return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y && std::fabs(local.z) <= half.z;
 }
 
 }  // namespace game

@@ -95,8 +95,7 @@ bool ReviveOffer::IsShown() const {
     return p && p->GetObject()->ActiveInHierarchy() && p->interactable && p->blocksRaycasts;
 }
 
-void ReviveOffer::OnDestroy() {
-    // A level torn down while its offer held the time must not leave the next one frozen.
+void ReviveOffer::ReleaseTime() {
     if (!holdsTime_) return;
     eng::TweenEngine().Kill(resume_);
     eng::GameClock().SetTimeScale(1);

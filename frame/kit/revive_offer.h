@@ -28,7 +28,10 @@ public:
 
     void Serialize(eng::Archive& a) override;
     void Awake() override;
-    void OnDestroy() override;
+    // An offer that goes while it holds the time (its display switched off or its level torn down,
+    // with the time still frozen or on its way back) frees it at once: nothing else would.
+    void OnDisable() override { ReleaseTime(); }
+    void OnDestroy() override { ReleaseTime(); }
 
     // Freezes time and fades the panel in; false (nothing shown) when this level already had its
     // one offer.
@@ -48,6 +51,7 @@ public:
     static ReviveOffer* On(eng::CanvasGroup* group, eng::Object* skip);
 
 private:
+    void ReleaseTime();
     eng::CanvasGroup* Panel() const;
     eng::Co CoShowSkip();
     bool offered_ = false;

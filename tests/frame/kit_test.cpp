@@ -120,18 +120,24 @@ TEST_F(ReviveOfferTest, ItsButtonsReachTheLevelItSitsUnder) {
     EXPECT_EQ(level->skips, 1);
 }
 
-TEST_F(ReviveOfferTest, ALevelDestroyedWhileTimeIsHeldFreesIt) {
-    struct Case { const char* when; bool hide; float after; } cases[] = {
-        {"while offered", false, 0.5f}, {"while time comes back", true, 0.35f}};
+// Torn down, or its display switched off (a level that hides its display as it ends, just after a
+// revive), while the time is frozen or on its way back: the time is freed at once, not left still
+// under a stage that waits on game time for its result screen.
+TEST_F(ReviveOfferTest, AnOfferGoneWhileTimeIsHeldFreesIt) {
+    struct Case { const char* when; bool hide; float after; bool destroy; } cases[] = {
+        {"destroyed while offered", false, 0.5f, true}, {"destroyed while time comes back", true, 0.35f, true},
+        {"switched off while time comes back", true, 0.1f, false}};
     for (auto c : cases) {
         SCOPED_TRACE(c.when);
         eng::GameClock().SetTimeScale(1);
-        ReviveOffer* o = FromKit("Kit/Revive", &level->GetTransform())->GetComponent<ReviveOffer>();
+        eng::Object* display = world.CreateObject("Display", &level->GetTransform());
+        ReviveOffer* o = FromKit("Kit/Revive", &display->GetTransform())->GetComponent<ReviveOffer>();
         o->Show();
         if (c.hide) o->Hide();
         Run(c.after);
         ASSERT_LT(eng::GameClock().TimeScale(), 1);
-        world.Destroy(o->GetObject());
+        if (c.destroy) world.Destroy(o->GetObject());
+        else display->SetActive(false);
         Run(1.0f / 60);
         EXPECT_EQ(eng::GameClock().TimeScale(), 1);
         Run(1);

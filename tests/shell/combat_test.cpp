@@ -266,6 +266,27 @@ TEST_F(CharacterScene, TheFinishLineWinsAndTrapsAndSafeZonesKill) {
     Frames(60);
     EXPECT_EQ(safe->CurrentState, CharacterState::Die);
     EXPECT_EQ(carefree->CurrentState, CharacterState::Move);
+
+    // Under a shield the step out is put off, not forgiven: still outside when the shield goes,
+    // the character falls then; one back inside by then lives on.
+    Volume(world, "SafeZone", {-8, 1, 8}, {2, 2, 6});
+    auto* strays = Runner({-8, 0, 8}, MoveMode::CharacterMover);
+    auto* returns = Runner({-8.3f, 0, 8.3f}, MoveMode::CharacterMover);
+    for (auto* c : {strays, returns}) {
+        c->RelyingOnSafeZone = true;
+        c->ActivateShieldOn(3);
+    }
+    Frames(2);
+    for (auto* c : {strays, returns}) c->HandleControl({1, 0});
+    Frames(60);
+    EXPECT_EQ(strays->CurrentState, CharacterState::Move) << "the shield holds while it lasts";
+    EXPECT_EQ(returns->CurrentState, CharacterState::Move);
+    returns->HandleControl({-1, 0});
+    Frames(60);
+    returns->OnRelease(0);
+    Frames(70);
+    EXPECT_EQ(strays->CurrentState, CharacterState::Die);
+    EXPECT_NE(returns->CurrentState, CharacterState::Die);
 }
 
 TEST_F(CharacterScene, AWeaponIsShownAloneWithItsReachHalvedForTheComputer) {

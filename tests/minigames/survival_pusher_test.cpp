@@ -409,6 +409,22 @@ TEST_F(SurvivalScene, TheEliteWinsAgainstWeakBlowsAndTheReviveRestartsTheDuelAtF
     EXPECT_TRUE(stage->results.empty());
 }
 
+// Killed while the stairs rise (a last rock, say), the revived player still climbs to the duel
+// instead of fighting it from the arena floor.
+TEST_F(SurvivalScene, ARevivalBeforeTheClimbClimbsAndThenFights) {
+    Build();
+    Start();
+    Kill(Ai(0));
+    Kill(Ai(1));
+    ASSERT_TRUE(Until([&] { return game->isFinalRound; }, 5));
+    Player()->GetHit({}, false);
+    ASSERT_TRUE(Until([&] { return Offered(); }, 5));
+    game->Revive();
+    ASSERT_TRUE(Until([&] { return ui->isRunningAttackMeter && game->isPlayerTurn; }, 20)) << "the duel never began";
+    EXPECT_GE(game->stairIndex, static_cast<int>(game->stairPoses.size()));
+    EXPECT_TRUE(stage->results.empty());
+}
+
 TEST_F(SurvivalScene, MinesBlowUnderWhoeverStepsOnThemAndARockBreaksOnce) {
     Build();
     Start();

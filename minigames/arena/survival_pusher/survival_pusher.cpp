@@ -301,7 +301,13 @@ void SurvivalPusher::Revive() {
     if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(false);
     if (isFinalRound) {
         p->Revive();
-        FaceFight();
+        // Killed before the duel (a rock while the stairs rose, or on the climb): the climb starts
+        // over from the arena; the rising stairs' sequence starts it itself once it is done.
+        if (climbed_) FaceFight();
+        else if (!IsCoroutineRunning("CoFinishSurvivalRound")) {
+            stairIndex = 0;
+            StartClimb();
+        }
         return;
     }
     p->PlayAnimState(CharacterAnimationState::Idle);
@@ -379,9 +385,19 @@ eng::Co SurvivalPusher::CoFinishSurvivalRound() {
         eng::TweenPosition(cam->GetTransform(), to, 0.4f);
     }
     co_await eng::Wait(0.4f);
-    p = playerCharacter.Get();
-    if (!p || IsDead(p)) co_return;
-    if (cam) cam->FollowTarget(&p->GetTransform(), false);
+    // A player killed while the stairs rose has the revive offer up: the climb waits for its answer
+    // (a skip ends the level, and the level's end stops this sequence).
+    co_await eng::WaitUntil([this] {
+        HyperCharacter* q = playerCharacter.Get();
+        return !q || ended_ || !IsDead(q);
+    });
+    if (playerCharacter && !ended_) StartClimb();
+}
+
+void SurvivalPusher::StartClimb() {
+    HyperCharacter* p = playerCharacter.Get();
+    if (!p) return;
+    if (CameraController* cam = CameraController::Instance()) cam->FollowTarget(&p->GetTransform(), false);
     p->HandleControl({});
     p->RelyingOnSafeZone = false;
     p->IsAggressive = false;
@@ -405,6 +421,7 @@ void SurvivalPusher::EnterDragon() {
         return;
     }
     playerStartPos = p->GetTransform().Position();
+    climbed_ = true;
     FaceFight();
 }
 

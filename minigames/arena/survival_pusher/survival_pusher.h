@@ -91,6 +91,8 @@ private:
     eng::Co CoLayToRest(eng::Ref<HyperCharacter> body);
     void FinishSurvivalRound();
     eng::Co CoFinishSurvivalRound();
+    // The player leaves the arena for the stairs: the camera follows, the stick and the weapon go.
+    void StartClimb();
     void EnterDragon();
     void FaceFight();
     void GetReadyToFight();
@@ -110,6 +112,7 @@ private:
     bool started_ = false;
     bool finishing_ = false;  // the final round's sequence has begun
     bool duelOn_ = false;
+    bool climbed_ = false;  // the climb is walked: a revive from here on restarts the duel
     bool ended_ = false;
 };
 

@@ -36,10 +36,7 @@ void EndLevelLost() {
 
 }  // namespace
 
-bool HyperCharacter::IsStageOver() const {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
+bool HyperCharacter::IsStageOver() const { return StageBase::Over(); }
 
 void HyperCharacter::PlayHitSfx(float distance) { PlaySfx(sfxHit.Get(), 1, distance); }
 

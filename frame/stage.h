@@ -27,6 +27,11 @@ public:
     virtual void End(bool win) = 0;
     // The red pulse at the screen's edges that warns of danger.
     virtual void SetBloodAlertActive(bool on) = 0;
+    // True once the running stage has its result (false with no stage).
+    static bool Over() {
+        StageBase* stage = Instance();
+        return stage && stage->IsOver;
+    }
     // In game with a live level that takes input.
     bool IsPlaying() const { return CurrentStage == StageScreen::InGame && !IsOver; }
 };

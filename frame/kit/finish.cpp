@@ -8,14 +8,18 @@
 
 namespace game {
 
-void PlayConfetti(SingleLevelController& level) {
-    eng::Object* confetti = level.eConfetti.Get();
-    if (!confetti) return;
-    confetti->SetActive(true);
+void PlayBursts(eng::Object* effect, bool fromStart) {
+    if (!effect) return;
+    effect->SetActive(true);
     std::vector<eng::ParticleSystem*> bursts;
-    confetti->GetComponentsInChildren(bursts, true);
-    for (eng::ParticleSystem* ps : bursts) ps->Play();
+    effect->GetComponentsInChildren(bursts, true);
+    for (eng::ParticleSystem* ps : bursts) {
+        if (fromStart) ps->Stop();
+        ps->Play();
+    }
 }
+
+void PlayConfetti(SingleLevelController& level) { PlayBursts(level.eConfetti.Get()); }
 
 void FinishLevel(SingleLevelController& level, bool win) {
     if (win) PlayConfetti(level);

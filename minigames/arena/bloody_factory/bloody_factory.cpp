@@ -25,11 +25,6 @@ using eng::Vec3;
 
 namespace {
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
 bool InPlay() {
     StageBase* stage = StageBase::Instance();
     return !stage || stage->IsPlaying();
@@ -188,7 +183,7 @@ void BloodyFactory::Update() {
 }
 
 void BloodyFactory::ChooseRole(int role) {
-    if (playerRole_ != CharacterRole::None || StageOver()) return;
+    if (playerRole_ != CharacterRole::None || StageBase::Over()) return;
     bool killer = role == static_cast<int>(CharacterRole::Killer);
     HyperCharacter* p = killer ? static_cast<HyperCharacter*>(Hunter(0)) : static_cast<HyperCharacter*>(Hider(0));
     if (!p) return;
@@ -232,7 +227,7 @@ void BloodyFactory::SpeedUp(float speed) {
 }
 
 void BloodyFactory::WatchAdsSpeedUp(float speed) {
-    if (playerRole_ != CharacterRole::None || StageOver()) return;
+    if (playerRole_ != CharacterRole::None || StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<BloodyFactory>(this), speed] {
             if (self) self->SpeedUp(speed);
@@ -240,7 +235,7 @@ void BloodyFactory::WatchAdsSpeedUp(float speed) {
 }
 
 void BloodyFactory::WatchAdsChooseRole(int role) {
-    if (playerRole_ != CharacterRole::None || StageOver()) return;
+    if (playerRole_ != CharacterRole::None || StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<BloodyFactory>(this), role] {
             if (self) self->ChooseRole(role);
@@ -262,13 +257,13 @@ void BloodyFactory::StartLevel() {
 }
 
 void BloodyFactory::CamFollowPlayer() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (CameraController* cam = CameraController::Instance(); cam && Player) cam->FollowTarget(&Player->GetTransform(), false);
     IsLevelReady = true;
 }
 
 void BloodyFactory::StartGame() {
-    if (StageOver() || hunting_) return;
+    if (StageBase::Over() || hunting_) return;
     hunting_ = true;
     if (SoundController* s = SoundController::Instance()) s->PlaySingle(sfxKillerLaugh.Get());
     for (size_t i = 0; i < ListHuggyWuggys.size(); ++i) {
@@ -326,7 +321,7 @@ void BloodyFactory::OnHumanRescued(Human* h) {
 }
 
 void BloodyFactory::FixedUpdate() {
-    if (!hunting_ || StageOver()) return;
+    if (!hunting_ || StageBase::Over()) return;
     float now = static_cast<float>(eng::GameClock().Time());
     for (size_t i = 0; i < ListHumans.size(); ++i) {
         Human* h = Hider(i);
@@ -360,7 +355,7 @@ void BloodyFactory::FixedUpdate() {
 }
 
 void BloodyFactory::TimeUp() {
-    if (isRevivalPending || StageOver()) return;
+    if (isRevivalPending || StageBase::Over()) return;
     int all = static_cast<int>(ListHumans.size());
     if (playerRole_ == CharacterRole::Killer) {
         // Not more than half caught: the hunt is lost (and may be bought back).
@@ -406,7 +401,7 @@ eng::Co BloodyFactory::CoOnEnd(bool win) {
 }
 
 void BloodyFactory::WatchAdsRevive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<BloodyFactory>(this)] {
             if (self) self->Revive();
@@ -414,7 +409,7 @@ void BloodyFactory::WatchAdsRevive() {
 }
 
 void BloodyFactory::Revive() {
-    if (StageOver() || !isRevivalPending) return;
+    if (StageBase::Over() || !isRevivalPending) return;
     if (ui) ui->HideRevivalOption();
     if (StageBase* stage = StageBase::Instance()) stage->SetBloodAlertActive(false);
     // The ending is called off: the hunt goes on, and a later ending may begin.
@@ -441,7 +436,7 @@ void BloodyFactory::Revive() {
 
 void BloodyFactory::SkipRevive() {
     if (ui) ui->HideRevivalOption();
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     Finish(false);
 }
 

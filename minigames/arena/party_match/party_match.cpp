@@ -30,11 +30,6 @@ using eng::Vec3;
 
 namespace {
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
 bool Alive(const HyperCharacter* c) { return c && c->CurrentState != CharacterState::Die; }
 
 const eng::Color kIndicatorGreen{0, 1, 0, 1};
@@ -283,7 +278,7 @@ void PartyMatch::SetUp() {
 }
 
 void PartyMatch::OnLevelReady() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     IsLevelReady = true;
     if (ui) ui->OnReadyToStart();
     IsReadyToStart = true;
@@ -372,7 +367,7 @@ void PartyMatch::OnStartLevelTap() {
 }
 
 void PartyMatch::StartMatch() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     PlayLoop(bgmMain.Get());
     for (auto& c : listCharacters)
         if (Alive(c.Get()) && !listTiles.empty())
@@ -395,7 +390,7 @@ void PartyMatch::WalkToTile(HyperCharacter& c, PartyMatchTile* tile) {
 }
 
 void PartyMatch::OnCharacterReachTile(HyperCharacter* c) {
-    if (!c || !Alive(c) || StageOver()) return;
+    if (!c || !Alive(c) || StageBase::Over()) return;
     if (isPictureRevealed) {
         c->OnRelease(0);
         return;
@@ -423,7 +418,7 @@ eng::Co PartyMatch::CoReveal() {
 }
 
 void PartyMatch::TimeUp() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     dropDue_ = false;
     for (auto& t : listTiles)
         if (t && !t->IsMatch) t->Collapse();
@@ -515,7 +510,7 @@ void PartyMatch::OnPlayerDead(HyperCharacter* c) {
 
 eng::Co PartyMatch::CoWaitForRevive() {
     co_await eng::Wait(1.0f);
-    if (StageOver()) co_return;
+    if (StageBase::Over()) co_return;
     if (ui && ui->canvasRevive) {
         ui->ShowRevivalOption();
         co_return;
@@ -525,7 +520,7 @@ eng::Co PartyMatch::CoWaitForRevive() {
 }
 
 void PartyMatch::WatchAdsRevive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<PartyMatch>(this)] {
             if (self) self->Revive();
@@ -533,7 +528,7 @@ void PartyMatch::WatchAdsRevive() {
 }
 
 void PartyMatch::Revive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     IsLevelReady = true;
     HyperCharacter* player = playerCharacter.Get();
     if (ui) ui->HideRevivalOption();
@@ -591,7 +586,7 @@ void PartyMatch::SkipRevive() {
 }
 
 void PartyMatch::Complete() {
-    if (ended_ || StageOver()) return;
+    if (ended_ || StageBase::Over()) return;
     IsLevelReady = false;
     if (CameraController* cam = CameraController::Instance(); cam && camOver) {
         cam->FollowTarget(nullptr, false);
@@ -638,7 +633,7 @@ void PartyMatch::OnControlDrag(Vec2 delta) {
 
 void PartyMatch::OnControlRelease() {
     HyperCharacter* player = playerCharacter.Get();
-    if (!IsLevelReady || !Alive(player) || StageOver()) return;
+    if (!IsLevelReady || !Alive(player) || StageBase::Over()) return;
     player->CurrentVelocity = {};
     player->CurrentState = CharacterState::Idle;
     player->OnRelease(0);

@@ -36,11 +36,6 @@ namespace {
 
 constexpr const char* kHitBoxTag = "HitBox";
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
 bool IsDead(const HyperCharacter* c) { return !c || c->CurrentState == CharacterState::Die; }
 
 // The camera to `marker`; without a camera rig (a small test world) the arrival still comes when
@@ -294,7 +289,7 @@ void TikTakBoom::SetUp() {
 }
 
 void TikTakBoom::OnLevelReady() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     IsLevelReady = true;
     if (UITikTakBoom* hud = ui.Get()) hud->OnReadyToStart();
 }
@@ -321,7 +316,7 @@ void TikTakBoom::Update() {
 // ---- the start and the arrow
 
 void TikTakBoom::OnStartLevelTap() {
-    if (startTapped_ || !IsLevelReady || StageOver()) return;
+    if (startTapped_ || !IsLevelReady || StageBase::Over()) return;
     startTapped_ = true;
     if (StageBase* stage = StageBase::Instance(); stage && stage->CurrentStage != StageScreen::InGame) stage->StartLevel();
     if (UITikTakBoom* hud = ui.Get()) {
@@ -336,7 +331,7 @@ void TikTakBoom::OnStartLevelTap() {
 }
 
 void TikTakBoom::StartSpinning() {
-    if (StageOver() || spinning_ || spun_) return;
+    if (StageBase::Over() || spinning_ || spun_) return;
     spinning_ = true;
     PlayLoop(sfxRoulette.Get());
     eng::Object* arrow = bombArrow.Get();
@@ -384,7 +379,7 @@ void TikTakBoom::ArrowStep() {
 
 void TikTakBoom::StartGame() {
     // Once: the arrow's pick is final when it stops.
-    if (StageOver() || spun_) return;
+    if (StageBase::Over() || spun_) return;
     spinning_ = false;
     spun_ = true;
     HyperCharacter* holder = taggedCharacter.Get();
@@ -445,14 +440,14 @@ eng::Co TikTakBoom::CoStartGame() {
         }
     }
     co_await eng::Wait(1.0f);
-    if (StageOver()) co_return;
+    if (StageBase::Over()) co_return;
     PlayLoop(bgm.Get());
     IsLevelStarted = true;
     if (CameraController* cam = CameraController::Instance(); cam && player) cam->FollowTarget(&player->GetTransform(), false);
     for (auto& c : aiCharacters)
         if (c && !IsDead(c.Get()) && c.Get() != holder) WanderFrom(c.Get());
     co_await eng::Wait(0.5f);
-    if (StageOver() || ended_) co_return;
+    if (StageBase::Over() || ended_) co_return;
     if (UITikTakBoom* hud = ui.Get(); hud && !IsDead(player.Get())) hud->StartClock(bombDuration);
     holder = taggedCharacter.Get();
     if (holder && holder->IsTagged && holder->Type == CharacterType::AI && !IsDead(holder)) {
@@ -480,7 +475,7 @@ void TikTakBoom::WanderFrom(HyperCharacter* c) {
 }
 
 void TikTakBoom::OnTileReach(HyperCharacter* c) {
-    if (!c || !c->CurrentTile || c->IsTagged || StageOver()) return;
+    if (!c || !c->CurrentTile || c->IsTagged || StageBase::Over()) return;
     WanderFrom(c);
 }
 
@@ -682,7 +677,7 @@ void TikTakBoom::OnControlRelease() {
 // ---- the blast and the deaths
 
 void TikTakBoom::TimeUp() {
-    if (StageOver() || ended_) return;
+    if (StageBase::Over() || ended_) return;
     TimedBomb* b = bomb.Get();
     if (b) {
         b->Explode();
@@ -754,7 +749,7 @@ void TikTakBoom::OnCharacterDeath(HyperCharacter* c) {
 
 eng::Co TikTakBoom::CoRespawnBomb() {
     co_await eng::Wait(0.5f);
-    if (StageOver() || ended_ || listCharacters.size() <= 1) co_return;
+    if (StageBase::Over() || ended_ || listCharacters.size() <= 1) co_return;
     if (bombOsi) bombOsi->GetObject()->SetActive(true);
     HyperCharacter* target = listCharacters[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(listCharacters.size())))].Get();
     TagBombTo(nullptr, target);
@@ -768,7 +763,7 @@ eng::Co TikTakBoom::CoOnEnd() {
         isRevived = true;
         eng::GameClock().SetTimeScale(0);
         co_await eng::WaitReal(1.0f);
-        if (StageOver()) co_return;
+        if (StageBase::Over()) co_return;
         if (UITikTakBoom* hud = ui.Get()) {
             hud->ClearPlayDisplay();
             hud->ShowRevivalOption();
@@ -783,7 +778,7 @@ eng::Co TikTakBoom::CoOnEnd() {
 }
 
 void TikTakBoom::WatchAdsRevive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<TikTakBoom>(this)] {
             if (self) self->Revive();
@@ -812,7 +807,7 @@ PixelCube* TikTakBoom::RevivalTile() const {
 }
 
 void TikTakBoom::Revive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     HyperCharacter* p = player.Get();
     if (UITikTakBoom* hud = ui.Get()) {
         hud->HideRevivalOption();

@@ -40,11 +40,6 @@ void StandOnGlass(HyperCharacter& c) {
     if (eng::CharacterController* mover = c.Controller()) mover->SetEnabled(false);
 }
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
 }  // namespace
 
 // ---- GlassPair
@@ -255,7 +250,7 @@ void GlassBridge::OnCameraArrived() {
 
 eng::Co GlassBridge::CoStart() {
     co_await CoShowHints();
-    if (StageOver()) co_return;
+    if (StageBase::Over()) co_return;
     if (ui) {
         ui->SetTutActive(1, false);
         ui->SetTutActive(2, true);
@@ -341,7 +336,7 @@ void GlassBridge::OnAILanded(int c, int side, int pair) {
 }
 
 void GlassBridge::OnChooseStep(int side) {
-    if (!IsLevelReady || StageOver()) return;
+    if (!IsLevelReady || StageBase::Over()) return;
     if (stepIndex < 0 || stepIndex >= static_cast<int>(listGlassPairs.size())) return;
     GlassPair* pair = listGlassPairs[static_cast<size_t>(stepIndex)].Get();
     HyperCharacter* player = playerCharacter.Get();
@@ -389,7 +384,7 @@ void GlassBridge::OnPlayerLanded(int side) {
 }
 
 void GlassBridge::Complete() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (CameraController* cam = CameraController::Instance(); cam && camOver) {
         cam->MoveAndRotateTo(&camOver->GetTransform(), 1, 0, nullptr, true);
         eng::TweenPositionAxis(cam->GetTransform(), eng::TweenAxis::Y, camOver->GetTransform().Position().y, 1)
@@ -427,7 +422,7 @@ void GlassBridge::WatchAdsRevive() {
 }
 
 void GlassBridge::Revive() {
-    if (StageOver() || stepIndex < 0 || stepIndex >= static_cast<int>(listGlassPairs.size())) return;
+    if (StageBase::Over() || stepIndex < 0 || stepIndex >= static_cast<int>(listGlassPairs.size())) return;
     GlassPair* pair = listGlassPairs[static_cast<size_t>(stepIndex)].Get();
     HyperCharacter* player = playerCharacter.Get();
     if (!pair || !player) return;
@@ -461,10 +456,10 @@ void GlassBridge::SkipRevive() {
 }
 
 void GlassBridge::WatchAdsHint() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<GlassBridge>(this)] {
-            if (!self || StageOver()) return;
+            if (!self || StageBase::Over()) return;
             // A replay asked for during one starts the glow over from the first pair.
             self->StopCoroutine("CoShowHints");
             self->StartCoroutine("CoShowHints", self->CoShowHints());

@@ -33,19 +33,6 @@ constexpr float kLiveAfter = 0.2f;
 constexpr float kStoppedSpeed = 0.02f;
 const eng::Color kGoalIdle{1, 1, 1, 0.2f}, kGoalFlash{1, 1, 1, 0.5f};
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
-void Burst(eng::Object* effect) {
-    if (!effect) return;
-    effect->SetActive(true);
-    std::vector<eng::ParticleSystem*> bursts;
-    effect->GetComponentsInChildren(bursts, true);
-    for (eng::ParticleSystem* ps : bursts) ps->Play();
-}
-
 // The camera to `marker`, `arrived` called when it is there. Without a camera rig (a small test
 // world) the arrival still comes when it would have, as a call scheduled on `owner`.
 void MoveCamera(eng::Component& owner, const char* name, eng::Object* marker, float duration, float delay,
@@ -220,12 +207,12 @@ void MarblePlay::SetUp() {
 }
 
 void MarblePlay::StartNewTurn() {
-    if (StageOver() || modeChosen_) return;
+    if (StageBase::Over() || modeChosen_) return;
     if (ui) ui->ShowModeOption();
 }
 
 void MarblePlay::OnModeChosen(int chosen) {
-    if (modeChosen_ || StageOver()) return;
+    if (modeChosen_ || StageBase::Over()) return;
     modeChosen_ = true;
     mode = std::clamp(chosen, 0, 2);
     if (mode == 2) {
@@ -241,7 +228,7 @@ void MarblePlay::OnModeChosen(int chosen) {
 }
 
 void MarblePlay::OnNewTurn() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (ui) ui->isTouchPadActive = true;
     isMarbleOngoing = false;
     flicked_ = false;
@@ -264,7 +251,7 @@ void MarblePlay::OnNewTurn() {
     eng::Ref<MarblePlay> self(this);
     eng::Ref<Marble> made(marble);
     eng::TweenLocalScale(o->GetTransform(), Vec3::One(), 0.5f).OnComplete([self, made] {
-        if (!self || !made || self->currentMarble.Get() != made.Get() || StageOver()) return;
+        if (!self || !made || self->currentMarble.Get() != made.Get() || StageBase::Over()) return;
         self->IsLevelReady = true;
         if (self->ui) self->ui->SetTutActive(0, true);
     });
@@ -301,13 +288,13 @@ void MarblePlay::OnMarbleHitGround() { isMarbleOngoing = true; }
 
 void MarblePlay::OnMarbleHitSuccess() {
     // Once the guard is called, a straggler rolling in changes nothing.
-    if (StageOver() || losing_) return;
+    if (StageBase::Over() || losing_) return;
     ++numMarblesIn;
     UpdateMarbles();
     FlashGoal();
     if (numMarblesIn < requireMarbles) {
         PlaySfx(sfxHitGoal.Get(), 1, 1);
-        Burst(eGroundMini.Get());
+        PlayBursts(eGroundMini.Get());
         Haptic(eng::HapticKind::LightImpact);
         return;
     }
@@ -321,7 +308,7 @@ void MarblePlay::OnMarbleHitSuccess() {
     }
     if (HyperCharacter* p = player.Get()) p->Celebrate();
     PlayConfetti(*this);
-    Burst(eVictory.Get());
+    PlayBursts(eVictory.Get());
     MoveCamera(*this, "ArriveWin", camWin.Get(), 0.5f, 0, nullptr);
     Haptic(eng::HapticKind::Success);
     PlaySfx(sfxHitGoalWin.Get(), 1, 1);
@@ -358,7 +345,7 @@ void MarblePlay::UpdateMarbles() {
 
 void MarblePlay::Update() {
     Marble* marble = currentMarble.Get();
-    if (!marble || !flicked_ || StageOver()) return;
+    if (!marble || !flicked_ || StageBase::Over()) return;
     shotTime_ += eng::GameClock().DeltaTime();
     // A marble that left the yard, or one that keeps rocking, ends its shot as a stopped one does.
     bool gone = marble->GetTransform().Position().y < outOfYardY;
@@ -377,7 +364,7 @@ void MarblePlay::Update() {
 }
 
 void MarblePlay::Fail() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (!isRevived) {
         isRevived = true;
         if (ui) ui->ShowRevivalOption();
@@ -393,7 +380,7 @@ void MarblePlay::Fail() {
 }
 
 void MarblePlay::WatchAdsRevive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<MarblePlay>(this)] {
             if (self) self->Revive();
@@ -401,7 +388,7 @@ void MarblePlay::WatchAdsRevive() {
 }
 
 void MarblePlay::Revive() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     numMarblesOut = 0;
     if (ui) {
         ui->UpdateMarbles(0, numMarblesIn, requireMarbles);
@@ -416,7 +403,7 @@ void MarblePlay::SkipRevive() {
 }
 
 void MarblePlay::OnFailure() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     HyperCharacter* p = player.Get();
     if (Guard* g = guard.Get(); g && p) {
         // Square on to the player, so the shot leaves the gun towards it.

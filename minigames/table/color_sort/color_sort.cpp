@@ -32,22 +32,6 @@ constexpr float kExecutionTimeout = 1.5f;
 // How far the hand floats above the tube's top slot while it bobs, metres.
 constexpr float kHandBob = 0.12f;
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
-void Burst(eng::Object* effect) {
-    if (!effect) return;
-    effect->SetActive(true);
-    std::vector<eng::ParticleSystem*> bursts;
-    effect->GetComponentsInChildren(bursts, true);
-    for (eng::ParticleSystem* ps : bursts) {
-        ps->Stop();
-        ps->Play();
-    }
-}
-
 }  // namespace
 
 const char* ColorSortColorName(ColorSortColor c) {
@@ -334,7 +318,7 @@ void ColorSortBoard::OnBallLanded() {
     if (to->IsComplete()) {
         if (eng::Object* fx = eComplete.Get()) {
             fx->GetTransform().SetPosition(to->PortPosition());
-            Burst(fx);
+            PlayBursts(fx, true);
         }
         PlaySfx(sfxContainerComplete.Get(), 1, 1);
         Haptic(eng::HapticKind::Success);
@@ -429,7 +413,7 @@ void ColorSort::SetUp() {
 }
 
 void ColorSort::OnLevelReady() {
-    if (started_ || StageOver()) return;
+    if (started_ || StageBase::Over()) return;
     IsReadyToStart = true;
     // The home screen's tap may have come while the camera was on its way: that was the start.
     if (StageBase* stage = StageBase::Instance(); stage && stage->CurrentStage == StageScreen::InGame) {
@@ -462,7 +446,7 @@ void ColorSort::OnStartLevelTap() {
 }
 
 void ColorSort::OnLevelStart() {
-    if (StageOver() || ending_) return;
+    if (StageBase::Over() || ending_) return;
     playing_ = true;
     if (ui) {
         ui->SetTutActive(1, true);
@@ -523,7 +507,7 @@ void ColorSort::CheckBoardCompletion() {
 }
 
 void ColorSort::TimeOut() {
-    if (ending_ || StageOver()) return;
+    if (ending_ || StageBase::Over()) return;
     StopCoroutine("CoEnd");
     StartCoroutine("CoEnd", CoEnd(false));
 }
@@ -568,7 +552,7 @@ eng::Co ColorSort::CoEnd(bool win) {
 }
 
 void ColorSort::WatchAdsRevive() {
-    if (StageOver() || won_) return;
+    if (StageBase::Over() || won_) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<ColorSort>(this)] {
             if (self) self->Revive();
@@ -576,7 +560,7 @@ void ColorSort::WatchAdsRevive() {
 }
 
 void ColorSort::Revive() {
-    if (StageOver() || won_ || !ending_) return;
+    if (StageBase::Over() || won_ || !ending_) return;
     ending_ = false;
     IsLevelReady = true;
     if (ui) {
@@ -589,7 +573,7 @@ void ColorSort::Revive() {
 
 void ColorSort::SkipRevive() {
     // Only the offer's skip: the losing end it stands for.
-    if (StageOver() || won_ || !isRevived || !ending_) return;
+    if (StageBase::Over() || won_ || !isRevived || !ending_) return;
     if (ui) ui->HideRevivalOption();
     StopCoroutine("CoEnd");
     StartCoroutine("CoEnd", CoEnd(false));

@@ -31,19 +31,6 @@ constexpr float kPressScale = 0.8f, kPressSeconds = 0.4f;
 // order to shoot, whatever became of the bullet.
 constexpr float kShotTimeout = 1.5f;
 
-bool StageOver() {
-    StageBase* stage = StageBase::Instance();
-    return stage && stage->IsOver;
-}
-
-void Burst(eng::Object* effect) {
-    if (!effect) return;
-    effect->SetActive(true);
-    std::vector<eng::ParticleSystem*> bursts;
-    effect->GetComponentsInChildren(bursts, true);
-    for (eng::ParticleSystem* ps : bursts) ps->Play();
-}
-
 // Square on to `target`, so the shot leaves the gun towards it.
 void Face(HyperCharacter& who, const HyperCharacter& target) {
     Vec3 d = target.GetTransform().Position() - who.GetTransform().Position();
@@ -106,7 +93,7 @@ void ShellGameCup::Cover() {
 }
 
 void ShellGameCup::OnTap() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (CABShellGame* set = ShellGame.Get()) set->PickCup(Index);
     // Every tap squashes the cup a little, taken or not; a cup on its way keeps going.
     eng::Transform& t = GetTransform();
@@ -319,7 +306,7 @@ void CupsAndBalls::OnStartLevelTap() {
 
 void CupsAndBalls::StartLevel() {
     // The home screen's tap and this display's first click both start the level; once.
-    if (started_ || StageOver()) return;
+    if (started_ || StageBase::Over()) return;
     started_ = true;
     IsReadyToStart = false;
     IsLevelReady = true;
@@ -333,7 +320,7 @@ void CupsAndBalls::StartLevel() {
 }
 
 void CupsAndBalls::StartShuffling() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     StopCoroutine("CoShuffle");
     StartCoroutine("CoShuffle", CoShuffle());
 }
@@ -359,7 +346,7 @@ void CupsAndBalls::TapAt(eng::Vec2 pixel, eng::Vec2 screen) {
 }
 
 void CupsAndBalls::EnablePickup() {
-    if (StageOver()) return;
+    if (StageBase::Over()) return;
     if (ui) ui->SetTutActive(1, true);
     if (shellGame) shellGame->CanPickCup = true;
 }
@@ -392,7 +379,7 @@ eng::Co CupsAndBalls::CoPickCup(int index) {
         if (!isRevived) {
             isRevived = true;
             co_await eng::Wait(1);
-            if (ui && !StageOver()) ui->ShowRevivalOption();
+            if (ui && !StageBase::Over()) ui->ShowRevivalOption();
             co_return;
         }
     }
@@ -400,7 +387,7 @@ eng::Co CupsAndBalls::CoPickCup(int index) {
 }
 
 void CupsAndBalls::GoToExecution(int index) {
-    if (executing_ || StageOver()) return;
+    if (executing_ || StageBase::Over()) return;
     executing_ = true;
     bool win = shellGame && index == shellGame->RightCupIndex;
     MoveCamera(camOver.Get(), 1, 1, [self = eng::Ref<CupsAndBalls>(this), win] {
@@ -412,7 +399,7 @@ void CupsAndBalls::GoToExecution(int index) {
 }
 
 void CupsAndBalls::WatchAdsRevive() {
-    if (StageOver() || executing_) return;
+    if (StageBase::Over() || executing_) return;
     if (GlobalController* g = GlobalController::Instance())
         g->ShowRewardedVideo([self = eng::Ref<CupsAndBalls>(this)] {
             if (self) self->Revive();
@@ -420,7 +407,7 @@ void CupsAndBalls::WatchAdsRevive() {
 }
 
 void CupsAndBalls::Revive() {
-    if (StageOver() || executing_) return;
+    if (StageBase::Over() || executing_) return;
     IsLevelReady = true;
     if (shellGame) shellGame->CanPickCup = true;
     if (ui) {
@@ -431,7 +418,7 @@ void CupsAndBalls::Revive() {
 
 void CupsAndBalls::SkipRevive() {
     if (ui) ui->HideRevivalOption();
-    if (StageOver() || executing_) return;
+    if (StageBase::Over() || executing_) return;
     executing_ = true;
     MoveCamera(camOver.Get(), 1, 1, [self = eng::Ref<CupsAndBalls>(this)] {
         if (!self) return;
@@ -465,7 +452,7 @@ eng::Co CupsAndBalls::CoExecute(bool win) {
             }
             p->Celebrate();
         }
-        Burst(eVictory.Get());
+        PlayBursts(eVictory.Get());
     } else if (HyperCharacter* ai = aiCharacter.Get()) {
         ai->Celebrate();
     }
@@ -478,7 +465,7 @@ eng::Co CupsAndBalls::CoEnd(bool win) {
     eng::Ref<HyperCharacter> loser = win ? aiCharacter : playerCharacter;
     if (!win && loser && loser->CurrentState != CharacterState::Die) {
         co_await eng::Wait(kShotTimeout - 1);
-        if (loser && loser->CurrentState != CharacterState::Die && !StageOver()) loser->GetHit({}, true);
+        if (loser && loser->CurrentState != CharacterState::Die && !StageBase::Over()) loser->GetHit({}, true);
     }
     if (StageBase* stage = StageBase::Instance()) stage->End(win);
 }

@@ -145,12 +145,12 @@ def run_seed(pass_seed, level):
     return pass_seed * 100000 + level
 
 
-def plan_runs(skills, seeds, rounds):
+def plan_runs(skills, seeds, rounds, templates=range(1, ROTATION_LENGTH + 1)):
     runs = []
     for skill in skills:
         for seed in seeds:
             for r in rounds:
-                for n in range(1, ROTATION_LENGTH + 1):
+                for n in templates:
                     level = n + ROTATION_LENGTH * r
                     runs.append({"level": level, "skill": skill, "pass": seed, "seed": run_seed(seed, level)})
     return runs
@@ -501,10 +501,18 @@ def run_pass(args):
     rounds = [int(r) for r in args.rounds.split(",") if r.strip()]
     bands = parse_bands(args.bands)
     kinds = read_kinds(os.path.join(ROOT, "content"))
-    runs = plan_runs(skills, seeds, rounds)
+    templates = range(1, ROTATION_LENGTH + 1)
+    if args.kinds:
+        wanted = {k.strip().lower() for k in args.kinds.split(",") if k.strip()}
+        known = {t.lower() for t in kinds.values()} | {kind_name(t).lower() for t in kinds.values()}
+        unknown = sorted(wanted - known)
+        if unknown:
+            sys.exit(f"balance: no kind named {', '.join(unknown)} (kinds: {', '.join(sorted(set(kinds.values())))})")
+        templates = [n for n in templates if kinds.get(n, "").lower() in wanted or kind_name(kinds.get(n, "")).lower() in wanted]
+    runs = plan_runs(skills, seeds, rounds, templates)
     os.makedirs(args.out, exist_ok=True)
     print(f"balance: {len(runs)} runs ({len(skills)} skills x {len(seeds)} seeds x {len(rounds)} rounds x "
-          f"{ROTATION_LENGTH} templates), {args.jobs} at a time", file=sys.stderr)
+          f"{len(templates)} templates), {args.jobs} at a time", file=sys.stderr)
     # The pass plays one build throughout: a copy of the binary, so a rebuild meanwhile changes nothing.
     own = tempfile.mkdtemp(prefix="recess-balance-bin-")
     try:
@@ -619,6 +627,8 @@ def main():
     ap.add_argument("--rounds", default="0,1,2,3,4",
                     help="rounds r of the rotation: template n plays as level n + 29 r, about 4 r seasons on "
                          "(default 0,1,2,3,4)")
+    ap.add_argument("--kinds", default="", help="only these kinds, by controller type or name "
+                    "(comma-separated: --kinds Ddakji,\"tik tak boom\"); default every kind")
     ap.add_argument("--bands", default="0-3,4-7,8-15,16+", help="season bands of the per-band table")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "bin", "recess"), help="the game (default build/bin/recess)")
     ap.add_argument("--timeout", type=float, default=600, help="wall seconds before a run counts as hung (default 600)")

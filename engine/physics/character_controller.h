@@ -14,7 +14,12 @@ class CharacterController : public Behaviour<CharacterController, Collider> {
 public:
     static constexpr const char* kTypeName = "CharacterController";
     CharacterController() { isController_ = true; }
-    CharacterController(const CharacterController& o) : Behaviour(o) { isController_ = true; }
+    // A copy takes the capsule's settings, not what the last Move left behind.
+    CharacterController(const CharacterController& o)
+        : Behaviour(o), radius(o.radius), height(o.height), stepOffset(o.stepOffset), skinWidth(o.skinWidth),
+          slopeLimit(o.slopeLimit) {
+        isController_ = true;
+    }
 
     float radius = 0.5f;       // local units
     float height = 2.0f;       // total, caps included; the capsule is upright

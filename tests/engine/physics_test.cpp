@@ -482,6 +482,19 @@ TEST_F(PhysicsScene, ComponentsComeFromContentAndSurviveCloning) {
     EXPECT_LT(body->Velocity().y, -0.5f);
     EXPECT_GT(body->Velocity().y, -1.2f);
     EXPECT_NEAR(copy->GetTransform().Position().y, crate->GetTransform().Position().y, 1e-5f);
+
+    // A character copied from a template keeps its own capsule and stands on the floor with it.
+    Floor();
+    Object* hero = Content::Build(world, Json::parse(R"({"name": "Hero", "position": [0, 0.5, 8], "components": [
+        {"type": "CharacterController", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "stepOffset": 0.2}]})"), "hero.json");
+    Object* twin = world.Instantiate(*hero);
+    auto* cc = twin->GetComponent<CharacterController>();
+    EXPECT_FLOAT_EQ(cc->radius, 0.3f);
+    EXPECT_FLOAT_EQ(cc->height, 1.8f);
+    EXPECT_FLOAT_EQ(cc->stepOffset, 0.2f);
+    for (int i = 0; i < 20; ++i) cc->Move({0, -0.1f, 0});
+    EXPECT_TRUE(cc->IsGrounded());
+    EXPECT_NEAR(twin->GetTransform().Position().y, 0.0f, 0.02f) << "sank into the floor";
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ PICK_VIDEO_KINDS = {"MarblePlay", "SurvivalPusher", "BloodyFactory", "GlassBridg
 MIN_WIN_SHARE = 0.80          # at skill 1, in every band
 LENGTH_RANGE = (15.0, 90.0)   # seconds, a kind's average level
 FPS = 60
+FAILED_SHOWN = 3              # commands listed per kind and skill in the report's failed runs
 
 
 # ---------------------------------------------------------------------------------------------
@@ -398,8 +399,16 @@ def write_report(path, agg, skills, bands, options):
             where[key] = where.get(key, 0) + 1
         out.append("By kind and skill: " + ", ".join(f"{k} {n}" for k, n in sorted(where.items(), key=lambda kv: -kv[1])) + ".")
         out.append("")
+        # A few commands for each kind and skill are enough to replay a fault; the rest are counted.
+        shown = {}
         for r in agg["failed"]:
-            out.append(f"- exit {r.get('exit')}: `{r.get('command')}` — {r.get('message') or 'no message'}")
+            key = (r.get("kind", "?"), r.get("skill", 0))
+            shown[key] = shown.get(key, 0) + 1
+            if shown[key] <= FAILED_SHOWN:
+                out.append(f"- exit {r.get('exit')}: `{r.get('command')}` — {r.get('message') or 'no message'}")
+        hidden = sum(max(0, n - FAILED_SHOWN) for n in shown.values())
+        if hidden:
+            out.append(f"- and {hidden} more like these (every run is in results.jsonl)")
         out.append("")
     out.append("## Win share per kind and skill")
     out.append("")

@@ -24,6 +24,16 @@ inline std::vector<int> LevelsOfKind(const std::string& controllerType) {
     return LevelController::LevelsOfKind(RECESS_CONTENT_DIR, controllerType);
 }
 
+// Whether the template of `level` opens a new season as it is played.
+inline bool OpensASeason(int level) {
+    eng::Json t;
+    std::string error;
+    std::string file = std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(level) + ".json";
+    if (!eng::Content::ReadJson(file, t, error)) return false;
+    const eng::Json& c = t["components"];
+    return c.is_array() && !c.empty() && c[0].is_object() && c[0].value("IsNewSeason", false);
+}
+
 class BotFixture : public GameFixture {
 protected:
     // The saved record of a player whose next level is `level`, in season `season`.
@@ -95,15 +105,6 @@ protected:
             }
         }
         return shares;
-    }
-    // Whether the template of `level` opens a new season as it is played.
-    static bool OpensASeason(int level) {
-        eng::Json t;
-        std::string error;
-        std::string file = std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(level) + ".json";
-        if (!eng::Content::ReadJson(file, t, error)) return false;
-        const eng::Json& c = t["components"];
-        return c.is_array() && !c.empty() && c[0].is_object() && c[0].value("IsNewSeason", false);
     }
 };
 

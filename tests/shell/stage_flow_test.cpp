@@ -4,6 +4,7 @@
 
 #include "core/content.h"
 #include "core/log.h"
+#include "bot_fixture.h"
 #include "game_fixture.h"
 #include "shell/game_ui_controller.h"
 #include "frame/global_controller.h"
@@ -331,13 +332,9 @@ TEST_F(StageFlowTest, WithoutAnAdNetworkRewardedOffersLeaveTheScreenAsItWas) {
 
 // The first level of the rotation whose template opens a season.
 int FirstFlaggedLevel() {
-    for (int n = 1;; ++n) {
-        eng::Json t;
-        std::string error;
-        if (!eng::Content::ReadJson(std::string(RECESS_CONTENT_DIR) + "/StageLevel/Level_" + std::to_string(n) + ".json", t, error))
-            return 0;
-        if (t["components"][0].value("IsNewSeason", false)) return n;
-    }
+    for (int n = 1; n <= 1000; ++n)
+        if (OpensASeason(n)) return n;
+    return 0;
 }
 
 TEST_F(StageFlowTest, AFlaggedTemplateOpensASeasonThatAWinCommits) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ TEST(SurvivalRules, TheClockTheCountTheMinesAndTheStand) {
     EXPECT_EQ(MineField::BombCount(4, 6, 6), 6);
     EXPECT_EQ(MineField::BombCount(3, 3, 10), 4);  // 1.4 x 3 = 4.2
     EXPECT_EQ(MineField::BombCount(3, 0, 10), 2);  // before the first season: 0.8 x 3
+    // The crowd quickens by a share a season up to its cap, and never slows below its own pace.
+    EXPECT_FLOAT_EQ(SurvivalPusher::CrowdPace(10, 0.02f, 1.3f), 1.2f);
+    EXPECT_FLOAT_EQ(SurvivalPusher::CrowdPace(40, 0.02f, 1.3f), 1.3f);
+    EXPECT_FLOAT_EQ(SurvivalPusher::CrowdPace(10, 0.02f, 0.5f), 1);
     // The stand closes half the way the short way round.
     EXPECT_FLOAT_EQ(SpinningBase::Step(0, 90, 0.5f), 45);
     EXPECT_FLOAT_EQ(SpinningBase::Step(10, 350, 0.5f), 0);
@@ -468,6 +473,33 @@ TEST_F(SurvivalScene, MinesBlowUnderWhoeverStepsOnThemAndARockBreaksOnce) {
     EXPECT_FALSE(obstacle->mesh->ActiveSelf());
 }
 
+// Once the last contestant is down the stick is gone, so no rock may fall on a player who cannot
+// step aside: the sky that rained all round stops when the final round begins.
+TEST_F(SurvivalScene, RocksStopFallingWhenTheFinalRoundTakesTheStickAway) {
+    Build();
+    Start();
+    eng::Object* rock = Child("Rock", nullptr, {});
+    rock->AddComponent<eng::Rigidbody>();
+    rock->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+    rock->AddComponent<Obstacle>()->mesh = Child("Model", rock, {});
+    rock->SetActive(false);
+    eng::Object* area = Child("MeteorArea", nullptr, {30, 0, 30});
+    area->GetTransform().SetLocalScale({20, 10, 20});
+    auto* meteors = area->AddComponent<MeteorArea>();
+    meteors->rock = rock->GetComponent<Obstacle>();
+    meteors->spawnDelay = {0.2f, 0.2f};
+    meteors->isStarted = true;
+    float first = meteors->nextSpawnTime;
+    Seconds(1);
+    EXPECT_GT(meteors->nextSpawnTime, first + 0.5f) << "rocks fall during the fight";
+    Kill(Ai(0));
+    Kill(Ai(1));
+    ASSERT_TRUE(Until([&] { return game->isFinalRound; }, 2));
+    float due = meteors->nextSpawnTime;
+    Seconds(2);
+    EXPECT_EQ(meteors->nextSpawnTime, due) << "no rock after the final round began";
+}
+
 // ---- the booted game
 
 class SurvivalGame : public BootedLevel<SurvivalPusher> {};
@@ -491,6 +523,34 @@ TEST_F(SurvivalGame, TheWeaponButtonsChooseAndTheFirstPressStartsTheClock) {
     ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
     EXPECT_EQ(hud->txtClock->text, "00:60");
     EXPECT_EQ(hud->txtDeathsCount->text.rfind("<color=#FF0000>", 0), 0u);
+}
+
+// The climb on the shipped arenas, with the template's own capsule: the stairs rise, the player
+// walks up onto the elite's balcony and the duel's meter starts. A flight whose top edge held the
+// mover back left the player walking on the spot at the rim, and the level never ended.
+TEST_F(SurvivalGame, TheClimbReachesTheEliteAndTheDuelStartsOnEveryArena) {
+    for (int level : LevelsOfKind(SurvivalPusher::kTypeName)) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        SaveLevel(level);
+        Launch();
+        ToHomeScreen();
+        ASSERT_TRUE(Level());
+        Tap({270, 480});
+        UISurvivalPusher* hud = Level()->ui.Get();
+        ASSERT_TRUE(Until([&] { return hud->IsWeaponSelectionShown(); }, 8));
+        Level()->OnWeaponChosen(0);
+        Tap({270, 700});
+        ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
+        for (const auto& c : Level()->aiCharacters)
+            if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+        ASSERT_TRUE(Until([&] { return hud->isRunningAttackMeter; }, 25)) << "the climb never ended";
+        Vec3 at = Level()->playerCharacter->GetTransform().Position(), elite = Level()->guardElite->GetTransform().Position();
+        EXPECT_NEAR(at.y, elite.y, 0.05f) << "the player stands on the balcony";
+        EXPECT_LT((at - elite).Length(), 2.5f) << "face to face with the elite";
+        Shutdown();
+        (void)std::system(("rm -rf '" + dataDir + "'").c_str());
+        dataDir = MakeTempDir();
+    }
 }
 
 using SurvivalBot = BotFixture;

@@ -104,6 +104,9 @@ def arena(size, accent):
                   "components": [{"type": "BoxCollider", "isTrigger": True}]})
     return props
 
+# The climb's slope: how high over the balcony's edge it passes and how far past it it runs, metres.
+RIM_CLEAR, OVERRUN = 0.15, 0.3
+
 def stairs_and_balcony(size, steps):
     """The flight from the arena's far edge up to the elite's balcony; each step waits below its place."""
     h = size / 2
@@ -120,11 +123,15 @@ def stairs_and_balcony(size, steps):
     top = rise * steps
     bz = h + depth * steps + 2
     # Feet find the flight as one slope under the steps' noses: steady underfoot, however the
-    # steps stand while they rise.
+    # steps stand while they rise. It meets the balcony's edge a little above it and runs on over
+    # it, so the feet step down onto the balcony: a slope ending flush with the rim holds a mover
+    # back at the rim's corner.
     run = depth * steps
-    theta = math.atan2(top, run)
-    props.append({"name": "StairSlope", "position": [0, round(top / 2 - 0.2 * math.cos(theta), 4), round(h + run / 2 + 0.2 * math.sin(theta), 4)],
-                  "euler": [round(-math.degrees(theta), 3), 0, 0], "scale": [3, 0.4, round(math.hypot(top, run), 4)],
+    theta = math.atan2(top + RIM_CLEAR, run)
+    length = (run + OVERRUN) / math.cos(theta)
+    props.append({"name": "StairSlope", "position": [0, round(length / 2 * math.sin(theta) - 0.2 * math.cos(theta), 4),
+                                                     round(h + length / 2 * math.cos(theta) + 0.2 * math.sin(theta), 4)],
+                  "euler": [round(-math.degrees(theta), 3), 0, 0], "scale": [3, 0.4, round(length, 4)],
                   "components": [{"type": "BoxCollider"}]})
     props.append(box("Balcony", (0, top - 2, bz), (6, 4, 4), "Pink", solid=True))
     props.append(box("BalconyRail", (0, top + 0.4, bz + 1.9), (6, 0.8, 0.2), "White"))
@@ -141,22 +148,23 @@ def stairs_and_balcony(size, steps):
 
 def spots(size, count, hazards):
     """Where the contestants start: a grid 3 m apart over the arena, clear of the edge, of the
-    player's corner and of every hazard box, the middle first so the crowd meets soon."""
+    player's corner and of every hazard box. Every other point of the grid comes first, so no two
+    start within a swing of each other, then the rest; each set the middle first."""
     h = size / 2 - 1.5
     pts = []
-    z = -h + 4.5
+    z, row = -h + 4.5, 0
     while z <= h:
-        x = -h
+        x, col = -h, 0
         while x <= h + 1e-6:
             clear = all(abs(x - hx) > sx / 2 + 1.2 or abs(z - hz) > sz / 2 + 1.2 for hx, hz, sx, sz in hazards)
             if clear:
-                pts.append((round(x, 2), round(z, 2)))
-            x += 3
-        z += 3
-    pts.sort(key=lambda p: (round(math.hypot(p[0], p[1] - 1.5), 3), p[0], p[1]))
+                pts.append(((row + col) % 2, round(x, 2), round(z, 2)))
+            x, col = x + 3, col + 1
+        z, row = z + 3, row + 1
+    pts.sort(key=lambda p: (p[0], round(math.hypot(p[1], p[2] - 1.5), 3), p[1], p[2]))
     if len(pts) < count:
         raise ValueError("no room for %d contestants on an arena of %s" % (count, size))
-    return pts[:count]
+    return [(x, z) for _, x, z in pts[:count]]
 
 def level(n, season, name, sky, accent, tune):
     size = tune["size"]
@@ -207,22 +215,26 @@ def level(n, season, name, sky, accent, tune):
         "camInit": "#camInit", "camMove": "#camMove", "camElite": "#camElite", "camFight": "#camFight", "camOver": "#camOver",
         "camMoveToElite": "#camMoveToElite", "aiCharacters": crowd, "guards": guards, "stairPoses": poses, "stairs": step_ids,
         "guardElite": "#elite", "playerCharacter": "#player", "ui": "#hud", "timeLimit": 60, "hpPlayer": 6, "hpElite": 3,
-        "hitMeterSpeed": {"Min": tune["meter"][0], "Max": tune["meter"][1]}, "offscreenCanvas": "#arrows", "camFOV": tune["fov"],
+        "hitMeterSpeed": {"Min": tune["meter"][0], "Max": tune["meter"][1]},
+        "crowdSpeedPerSeason": tune["pace"][0], "crowdSpeedMax": tune["pace"][1], "offscreenCanvas": "#arrows", "camFOV": tune["fov"],
         "sfxPunch": "sp_punch", "sfxSwing": "sp_swing", "sfxStair": "sp_stair"},
         {"type": "WeaponController", "ListWeapons": WEAPONS}],
         "children": [{"name": "GameField", "id": "field", "children": props}, templates] + cams + [hud(n, h)]}
 
 # (opens a season, title, sky, accent, tuning). The first arena is smaller with fewer contestants,
 # one meteor area and one mine field; the second is wider and crowded, with two of each and a
-# quicker meter. Guards stand in the pit round the arena.
+# quicker meter. Guards stand in the pit round the arena. The crowd walks slowly and reaches
+# short, so it takes a little longer to fight itself out; "pace" is how much quicker it gets each
+# season (a share of its speed) and the most it ever gets; the mines grow by the rule.
 TUNING = []
-TUNING.append((False, "Push Arena", "sky_day", "Teal", {"size": 16, "crowd": 10, "ring": 3.0, "speed": 0.6, "reach": 1.2, "steps": 12, "fov": 55,
+TUNING.append((False, "Push Arena", "sky_day", "Teal", {"size": 16, "crowd": 10, "ring": 3.0, "speed": 0.35, "reach": 0.8, "steps": 12, "fov": 55,
     "guards": [(-10, 0, 90), (10, 0, -90), (-10, 7, 90), (10, -7, -90)],
-    "meteors": [(5, 5.5, 3, 3)], "rockDelay": (1.2, 2.4), "mines": [(-5, 5.5, 3, 3)], "bombs": (2, 3, 6), "meter": (0.6, 0.85)}))
-TUNING.append((False, "Rock Fall", "sky_noon", "Pink", {"size": 19, "crowd": 14, "ring": 3.8, "speed": 0.7, "reach": 1.2, "steps": 12, "fov": 58,
+    "meteors": [(5, 5.5, 3, 3)], "rockDelay": (0.9, 1.8), "mines": [(-5, 5.5, 3, 3)], "bombs": (2, 3, 6), "meter": (0.6, 0.85),
+    "pace": (0.02, 1.3)}))
+TUNING.append((False, "Rock Fall", "sky_noon", "Pink", {"size": 19, "crowd": 14, "ring": 3.8, "speed": 0.4, "reach": 0.8, "steps": 12, "fov": 58,
     "guards": [(-11.5, -4, 90), (11.5, 4, -90), (-11.5, 5, 90), (11.5, -5, -90), (0, -12, 0)],
-    "meteors": [(6, 6, 4, 4), (-6, -5, 4, 4)], "rockDelay": (1.0, 2.0), "mines": [(-6, 6, 4, 3), (6, -5, 4, 3)], "bombs": (2, 4, 8),
-    "meter": (0.5, 0.75)}))
+    "meteors": [(6, 6, 4, 4), (-6, -5, 4, 4)], "rockDelay": (0.8, 1.6), "mines": [(-6, 6, 4, 3), (6, -5, 4, 3)], "bombs": (2, 4, 8),
+    "meter": (0.5, 0.75), "pace": (0.02, 1.3)}))
 
 def templates(first):
     return [level(first + k, *t) for k, t in enumerate(TUNING)]

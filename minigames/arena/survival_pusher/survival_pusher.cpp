@@ -65,6 +65,8 @@ void SurvivalPusher::Serialize(eng::Archive& a) {
     a("hpPlayer", hpPlayer);
     a("hpElite", hpElite);
     a("hitMeterSpeed", hitMeterSpeed);
+    a("crowdSpeedPerSeason", crowdSpeedPerSeason);
+    a("crowdSpeedMax", crowdSpeedMax);
     a("offscreenCanvas", offscreenCanvas);
     a("camFOV", camFOV);
     a("sfxPunch", sfxPunch);
@@ -91,6 +93,11 @@ int SurvivalPusher::DeadContestants() const {
     for (const auto& c : aiCharacters)
         if (IsDead(c.Get())) ++n;
     return n;
+}
+
+float SurvivalPusher::CrowdPace(int season, float perSeason, float max) {
+    float pace = 1 + std::max(0.0f, perSeason) * static_cast<float>(std::max(0, season));
+    return std::max(1.0f, std::min(max, pace));
 }
 
 void SurvivalPusher::Move(const char* name, eng::Object* marker, float duration, float delay,
@@ -129,9 +136,11 @@ void SurvivalPusher::SetUp() {
     // and a contestant not yet numbered would share the first one's.
     for (size_t i = 0; i < aiCharacters.size(); ++i)
         if (HyperCharacter* c = aiCharacters[i].Get()) c->ID = static_cast<int>(i);
+    float pace = CrowdPace(GlobalController::SeasonIndex, crowdSpeedPerSeason, crowdSpeedMax);
     for (size_t i = 0; i < aiCharacters.size(); ++i) {
         HyperCharacter* c = aiCharacters[i].Get();
         if (!c) continue;
+        c->MoveSpeed *= pace;
         c->SetUp(true);
         c->RelyingOnSafeZone = true;
         int weapon = 0;
@@ -597,6 +606,9 @@ void MeteorArea::OnTriggerEnter(eng::Collider& other) {
 void MeteorArea::Update() {
     if (!isStarted) return;
     if (StageBase* stage = StageBase::Instance(); stage && stage->IsOver) return;
+    // Once the last contestant is down the player has no stick to dodge with: the sky holds its
+    // rocks rather than drop one on a player who cannot step aside.
+    if (auto* game = dynamic_cast<SurvivalPusher*>(SingleLevelController::Current()); game && game->isFinalRound) return;
     if (eng::GameClock().Time() < nextSpawnTime) return;
     Spawn();
     nextSpawnTime = static_cast<float>(eng::GameClock().Time()) + spawnDelay.RandomValue();

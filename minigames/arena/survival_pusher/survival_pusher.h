@@ -47,6 +47,10 @@ public:
     float hpPlayer = 6;      // hit points in the duel
     float hpElite = 3;
     rfloat hitMeterSpeed{0.5f, 0.8f};  // seconds of one half swing, drawn per player turn
+    // The crowd quickens with the seasons: each season adds this share of the contestants' own
+    // speed, up to crowdSpeedMax times it (1 = never quicker).
+    float crowdSpeedPerSeason = 0;
+    float crowdSpeedMax = 1;
     eng::Vec3 playerStartPos;
     eng::Ref<eng::Object> offscreenCanvas;
     float camFOV = 60;
@@ -79,6 +83,8 @@ public:
     int ContestantCount() const { return static_cast<int>(aiCharacters.size()); }
     // Contestants dead, the player never counted: what the display shows.
     int DeadContestants() const;
+    // How many times their own speed the contestants run in `season`.
+    static float CrowdPace(int season, float perSeason, float max);
     bool WeaponChosen() const { return weaponChosen_; }
     bool IsDuelOn() const { return duelOn_; }
 

@@ -31,7 +31,7 @@ constexpr float kScanSeconds = 0.25f;
 constexpr float kCrowdDistance = 1.8f;
 // While the crowd thins itself out: how far it keeps from everyone, and how near a lone fighter
 // must come before it strikes, metres; and from which second on the clock it hunts.
-constexpr float kCrowdKeep = 3.5f, kLoneStrike = 3.0f;
+constexpr float kCrowdKeep = 4.5f, kLoneStrike = 3.0f;
 constexpr int kHuntFrom = 35;
 
 eng::Vec2 Flat(eng::Vec3 v) { return {v.x, v.z}; }

@@ -24,7 +24,51 @@ TEST(DuelRules, TheSlapsStrengthFollowsTheNeedle) {
     }
 }
 
+TEST(DuelRules, TheMarkerGlidesFasterEachSeasonUpToItsCap) {
+    struct Case { float perSeason, most; int season; float pace; } cases[] = {
+        {0.03f, 1.6f, 0, 1}, {0.03f, 1.6f, 10, 1.3f}, {0.03f, 1.6f, 20, 1.6f}, {0.03f, 1.6f, 40, 1.6f},
+        {0, 1.6f, 20, 1}, {0.03f, 1, 20, 1}, {0.03f, 0.5f, 5, 1}, {0.03f, 1.6f, -3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.perSeason << " " << c.most << " " << c.season);
+        EXPECT_NEAR(PaperDuel::SeasonPace(c.perSeason, c.most, c.season), c.pace, 1e-5f);
+    }
+}
+
+// A throw counts on the tile it comes down on, not on one it only skims on the way past.
+TEST(DuelRules, AThrowStrikesTheTileItComesDownOn) {
+    struct Case { Vec3 at, velocity; bool strikes; } cases[] = {
+        {{0, 0.3f, -0.1f}, {0, -6, 4}, true},      // coming down steeply just short of the middle
+        {{0.3f, 0.25f, 0}, {0, -5, 0}, true},      // straight down on its edge
+        {{0, 0.3f, -0.3f}, {0, -2, 9}, false},     // low and fast, aimed a metre beyond
+        {{0, 0.3f, 0.3f}, {0, -2, -9}, false},     // the same from Red's side
+        {{0.5f, 0.2f, 0}, {0, -5, 0}, false},      // beside it
+        {{0, 0.02f, 0.1f}, {0, 0, 0}, true}};      // already down on it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.x << " " << c.at.y << " " << c.at.z);
+        EXPECT_EQ(DDakjiPaper::ComesDownOn(c.at, c.velocity, {0, 0.02f, 0}, 0.36f, 9.81f), c.strikes);
+    }
+}
+
 using DdakjiScene = DuelScene<Ddakji, UIDdakji>;
+
+// The marker glides at one even speed, the drawn one times the season's pace.
+TEST_F(DdakjiScene, ALaterSeasonsMarkerGlidesFaster) {
+    GlobalController::SeasonIndex = 10;
+    game->aimSpeedPerSeason = 0.03f;
+    game->aimSpeedSeasonMax = 1.6f;
+    Press();
+    ASSERT_TRUE(Until([&] { return hud->isAiming; }, 5));
+    EXPECT_NEAR(game->aimMoveSpeed, 1.2f * 1.3f, 1e-4f);
+    float moved = 0;
+    Vec3 before = game->moveAim->GetTransform().Position();
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        moved += eng::Distance(game->moveAim->GetTransform().Position(), before);
+        before = game->moveAim->GetTransform().Position();
+    }
+    EXPECT_NEAR(moved, 1.56f, 0.1f);
+    GlobalController::SeasonIndex = 0;
+}
 
 // A tile counts as turned over when its top faces the ground, however its angles read: a tile
 // tipped a hair the other way (about z: -1, read 359) lies face up.
@@ -84,9 +128,9 @@ TEST_F(DdakjiScene, WithTwoStopsTheMarkerShuttlesBetweenThem) {
 
 // The throw is the real thing: the player's tile flies at the ring, strikes the tile on the
 // ground through their trigger boxes, the struck tile is knocked up spinning and comes to rest
-// on one face or the other. Over a few throws near its edge both outcomes come (one dropped
-// square on its middle pins it down); every struck tile that rests upside down scored, every
-// other one passed the turn.
+// on one face or the other. Every struck tile that rests upside down scored, every other one
+// passed the turn; and a throw with the ring on the tile turns it over more often than not (a
+// thrown tile caught only once it lay flat on the other would hold that one down under it).
 TEST_F(DdakjiScene, AStruckTileReallyFlipsOrNotAndOnlyAFlipScores) {
     game->winGoal = 99;
     Press();
@@ -108,8 +152,7 @@ TEST_F(DdakjiScene, AStruckTileReallyFlipsOrNotAndOnlyAFlipScores) {
         game->turn = 1;  // Red's turn runs out by itself; wait for the player's again
     }
     EXPECT_EQ(throws, 8);
-    EXPECT_GT(flips, 0);
-    EXPECT_LT(flips, throws);
+    EXPECT_GT(flips, throws / 2);
 }
 
 TEST_F(DdakjiScene, AThrowThatMissesTheTilePassesTheTurnWithoutAPoint) {
@@ -255,6 +298,22 @@ TEST(DuelTiming, ATrackThatPassesWideOfTheTileIsNotPressed) {
     for (int i = 0; i < 150; ++i) {  // 2.5 s, well short of the patience
         float t = i / 60.0f;
         EXPECT_FALSE(timing.Step({true, {100 + 300 * t, 500}, {400, 620}, 60}, mind, 1.0f / 60));
+    }
+}
+
+// The marker turns at each white dot: a track aimed at the tile that ends at a dot short of it
+// never gets there, and a person does not throw at it.
+TEST(DuelTiming, ATrackThatTurnsAtADotShortOfTheTileIsNotPressed) {
+    BotMind mind;
+    mind.rng.Seed(4);
+    AimTiming timing;
+    DuelAimView v{true, {}, {400, 500}, 60};
+    v.stops[0] = {340, 500};
+    v.stopCount = 1;
+    for (int i = 0; i < 52; ++i) {  // 300 px/s towards the tile up to the dot, then away down the screen
+        float t = static_cast<float>(i);
+        v.marker = i < 12 ? eng::Vec2{280 + 5 * t, 500} : eng::Vec2{340, 500 + 5 * (t - 12)};
+        EXPECT_FALSE(timing.Step(v, mind, 1.0f / 60)) << "frame " << i;
     }
 }
 

@@ -22,7 +22,8 @@ namespace game::testing {
 template <class Game, class Hud>
 class DuelScene : public KindScene {
 protected:
-    static constexpr float kTile = 0.36f, kThick = 0.04f, kAimY = 0.75f;
+    // kLead: the throw aims this far beyond the ring, towards Red, as the templates' do.
+    static constexpr float kTile = 0.36f, kThick = 0.04f, kAimY = 0.75f, kLead = 0.28f;
     void SetUp() override {
         KindScene::SetUp();
         GlobalController::SeasonIndex = 0;
@@ -39,7 +40,7 @@ protected:
         eng::Object* aim = world.CreateObject("MoveAim", &duel->GetTransform());
         aim->GetTransform().SetPosition({0, kAimY, 0});
         game->moveAim = aim;
-        game->aimCentre = Point("AimCentre", &aim->GetTransform(), {0, kThick / 2 - kAimY, 0});
+        game->aimCentre = Point("AimCentre", &aim->GetTransform(), {0, kThick / 2 - kAimY, kLead});
         game->paperOnGround = Point("PaperOnGround", &duel->GetTransform(), {0, kThick / 2, 0});
         for (eng::Vec3 at : {eng::Vec3{0.3f, 0, 0}, eng::Vec3{-1.1f, 0, 0}, eng::Vec3{1.1f, 0, 0}})
             game->movePoints.emplace_back(Point("Stop", &duel->GetTransform(), at));
@@ -85,7 +86,7 @@ protected:
         return o;
     }
     // A folded tile as the templates make it: solid box, body, and a trigger box reaching a little
-    // past its edges and 20 cm above it.
+    // past its edges and 30 cm above it.
     DDakjiPaper* Tile(eng::Object* parent, float z, bool carried) {
         eng::Object* o = world.CreateObject("Tile", &parent->GetTransform());
         o->tag = "DDakjiPaper";
@@ -101,8 +102,8 @@ protected:
         hit->tag = "DDakjiPaper";
         auto* trigger = hit->AddComponent<eng::BoxCollider>();
         trigger->isTrigger = true;
-        trigger->size = {kTile + 0.04f, 0.24f, kTile + 0.04f};
-        trigger->center = {0, 0.08f, 0};
+        trigger->size = {kTile + 0.04f, 0.34f, kTile + 0.04f};
+        trigger->center = {0, 0.13f, 0};
         auto* paper = o->AddComponent<DDakjiPaper>();
         paper->Rigid = body;
         paper->HitBox = trigger;

@@ -26,14 +26,17 @@ def scenery(accent):
 
 # (opens a season, title, sky, accent, tuning). `stops`: the marker's stops (x, z), the first
 # Red's aim; `speed`: the marker's speed range, m/s; `piece`, `thickness`: the tile, metres;
-# `mass` (kg) and `spin` (the fastest turn, rad/s) set how a struck tile flies and turns.
+# `mass` (kg) and `spin` (the fastest turn, rad/s) set how a struck tile flies and turns; `lead`:
+# how far beyond the ring (towards Red) a throw is aimed, so a tile dropping along its line comes
+# down in the ring; the marker glides `perSeason` faster each season, up to `paceMax` times.
+# Red aims at the first stop, a little short of the tile: his own throws fall long past it.
 TUNING = []
 TUNING.append((False, "Tile Flip", "sky_day", "Teal", {
-    "stops": [(0.25, 0.1), (-1.1, -0.15), (1.1, 0.15), (-1.1, 0.2), (1.1, -0.2)], "speed": (1.0, 1.4), "winGoal": 3,
-    "piece": 0.36, "thickness": 0.04, "mass": 2.0, "spin": 6, "friction": 0.6, "lead": 0}))
+    "stops": [(0.1, -0.3), (-1.1, -0.15), (1.1, 0.15), (-1.1, 0.2), (1.1, -0.2)], "speed": (1.0, 1.4), "winGoal": 3,
+    "piece": 0.36, "thickness": 0.04, "mass": 2.0, "spin": 6, "friction": 0.6, "lead": 0.28, "perSeason": 0.03, "paceMax": 1.6}))
 TUNING.append((False, "Slap Happy", "sky_dusk", "Pink", {
-    "stops": [(-0.3, -0.1), (-1.2, 0.1), (1.2, -0.1), (0.1, 1.1), (-0.1, -1.0), (0.85, 0.85), (-0.85, -0.85)], "speed": (1.3, 1.8), "winGoal": 3,
-    "piece": 0.34, "thickness": 0.035, "mass": 1.8, "spin": 5.4, "friction": 0.5, "lead": 0}))
+    "stops": [(-0.1, -0.3), (-1.2, 0.1), (1.2, -0.1), (0.1, 1.1), (-0.1, -1.0), (0.85, 0.85), (-0.85, -0.85)], "speed": (1.3, 1.8), "winGoal": 3,
+    "piece": 0.34, "thickness": 0.04, "mass": 2.0, "spin": 5.4, "friction": 0.5, "lead": 0.28, "perSeason": 0.03, "paceMax": 1.6}))
 
 def templates(first):
     """The templates numbered from `first` on."""

@@ -12,9 +12,10 @@ APART = 3.3
 AIM_Y = 0.75
 SUIT = 12  # the Suit skin (content/character_model.h)
 # The piece's trigger box reaches this far past its edge and this high above it: a piece coming
-# down inside it has struck the other.
+# down inside it has struck the other. A throw falls some 20 cm a physics step, so a lower box
+# catches it only once it lies flat on the other piece and holds that one down under it.
 HIT_MARGIN = 0.02
-HIT_HIGH = 0.2
+HIT_HIGH = 0.3
 
 def piece(ident, side, look, tune, z):
     """A thrown piece: the model, its solid box, its body and its trigger box."""
@@ -146,7 +147,8 @@ def level(n, kind, game_type, ui_type, season, name, sky, look, tune, scenery):
     ctrl.update({"papers": ["#paper0", "#paper1"], "moveAim": "#moveAim", "aimCentre": "#aimCentre", "paperOnGround": "#paperOnGround",
                  "movePoints": ["#stop%d" % k for k in range(len(points))], "challenger": "#challenger", "player": "#player",
                  "ui": "#hud", "aimMoveSpeedRange": {"Min": tune["speed"][0], "Max": tune["speed"][1]}, "eCash": "#cash",
-                 "eVictory": "#victory", "sfxPaperHit": "duel_paper_hit", "sfxBgm": look["music"], "winGoal": tune["winGoal"]})
+                 "eVictory": "#victory", "sfxPaperHit": "duel_paper_hit", "sfxBgm": look["music"], "winGoal": tune["winGoal"],
+                 "aimSpeedPerSeason": tune["perSeason"], "aimSpeedSeasonMax": tune["paceMax"]})
     return {"name": "Level_%d" % n, "id": "level", "components": [ctrl],
             "children": [{"name": "GameField", "id": "field", "children": props}] + cams + [templates,
                          hud(ui_type, kind, tune["winGoal"], look)]}

@@ -1,8 +1,12 @@
 #include "minigames/skill/duel/ddakji_paper.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "characters/character.h"
 #include "frame/constants.h"
 #include "frame/visual_components.h"
+#include "physics/physics_world.h"
 #include "render/particles.h"
 
 namespace game {
@@ -13,17 +17,46 @@ void DDakjiPaper::Serialize(eng::Archive& a) {
     a("eDust", eDust);
 }
 
+namespace {
+// Half a tile's width across x, from its solid box.
+float HalfWidth(const DDakjiPaper& tile) {
+    const auto* box = tile.GetObject()->GetComponent<eng::BoxCollider>();
+    return box ? box->size.x * std::fabs(tile.GetTransform().LossyScale().x) / 2 : 0.2f;
+}
+}  // namespace
+
+bool DDakjiPaper::ComesDownOn(eng::Vec3 at, eng::Vec3 velocity, eng::Vec3 target, float reach, float gravity) {
+    const float drop = std::max(at.y - target.y, 0.0f);
+    const float g = std::max(gravity, 0.01f);
+    // The moment the fall reaches the target's height: drop = -vy t + g t^2 / 2.
+    const float t = (velocity.y + std::sqrt(velocity.y * velocity.y + 2 * g * drop)) / g;
+    const float x = at.x + velocity.x * t, z = at.z + velocity.z * t;
+    return std::fabs(x - target.x) <= reach && std::fabs(z - target.z) <= reach;
+}
+
 void DDakjiPaper::OnTriggerEnter(eng::Collider& other) {
     if (!IsInTurn || other.GetObject()->tag != Constants::Tag::DDakjiPaper) return;
     // Only the other tile counts; its own trigger box does not strike itself.
     if (other.GetObject()->GetComponentInParent<DDakjiPaper>() == this) return;
-    Land(HitPaper.Get());
+    DDakjiPaper* target = HitPaper.Get();
+    // The box reaches well above the tile, so a low throw at a point beyond it passes through:
+    // that one strikes nothing here.
+    if (target && Rigid &&
+        !ComesDownOn(GetTransform().Position(), Rigid->Velocity(), target->GetTransform().Position(),
+                     HalfWidth(*this) + HalfWidth(*target), -eng::Physics().Gravity().y))
+        return;
+    Land(target);
 }
 
 void DDakjiPaper::OnCollisionEnter(const eng::Collision& hit) {
     if (!IsInTurn || !hit.collider) return;
     eng::Object* o = hit.collider->GetObject();
-    if (o->tag == Constants::Tag::DDakjiPaper) return;
+    if (o->tag == Constants::Tag::DDakjiPaper) {
+        // Coming down on the other tile itself strikes it, wherever its trigger box was passed.
+        DDakjiPaper* struck = o->GetComponentInParent<DDakjiPaper>();
+        if (struck && struck != this) Land(struck);
+        return;
+    }
     // Brushing the thrower's arm or body on the way down is not a landing: the tile lands where
     // it comes down.
     if (o->GetComponentInParent<Character>()) return;

@@ -1,7 +1,9 @@
 // One paper tile of the duel (a folded ddakji tile, or a rock, paper, scissors card): a rigid body
 // that is carried while its side throws and lies free on the ground while it is the target. The
 // tile in flight reports its landing once: on the other tile (its trigger box met a collider
-// tagged "DDakjiPaper") or on anything else solid that is not a character.
+// tagged "DDakjiPaper" on the way down onto it, or it touched that tile itself) or on anything
+// else solid that is not a character. A throw that only skims the other's trigger box on its way
+// past lands further on.
 #pragma once
 #include <functional>
 
@@ -28,6 +30,11 @@ public:
     void Serialize(eng::Archive& a) override;
     void OnTriggerEnter(eng::Collider& other) override;
     void OnCollisionEnter(const eng::Collision& hit) override;
+
+    // Whether a tile at `at` moving at `velocity` comes down on a tile lying at `target`, the two
+    // `reach` apart at most (half the one's width and half the other's) along x and along z:
+    // where its flight under `gravity` meets the target's height.
+    static bool ComesDownOn(eng::Vec3 at, eng::Vec3 velocity, eng::Vec3 target, float reach, float gravity);
 
     void SetHitBoxEnabled(bool on);
     // Carried (kinematic, moved by its parent) or free under gravity; either way at rest.

@@ -23,10 +23,10 @@ constexpr float kLead = 0.275f;
 // How late an absent-minded press lands beyond the reaction time, seconds.
 constexpr float kLateMin = 0.45f, kLateMax = 1.0f;
 // The marker's track must pass this share of the tile's width from its centre.
-constexpr float kOnTile = 0.7f;
+constexpr float kOnTile = 0.5f;
 constexpr float kSlapChance = 0.5f;  // the slap over the cash
 // Seconds of aiming after which a person who saw no good pass throws anyway.
-constexpr float kPatienceMin = 4, kPatienceMax = 7;
+constexpr float kPatienceMin = 6, kPatienceMax = 10;
 
 float Dot2(eng::Vec2 a, eng::Vec2 b) { return a.x * b.x + a.y * b.y; }
 
@@ -50,10 +50,19 @@ DuelAimView LookAtAim(const PaperDuel& game) {
     if (const auto* box = tile.GetObject()->GetComponent<eng::BoxCollider>()) half = box->size.x / 2;
     eng::Vec3 side = cam->GetTransform().Right() * half;
     eng::Vec2 left, right;
-    if (!OnScreen(*cam, game.aimCentre->GetTransform().Position(), v.marker) || !OnScreen(*cam, at, v.tile) ||
+    // The ring lies on the ground under the marker; where the piece really flies is not drawn.
+    eng::Vec3 ring = game.moveAim->GetTransform().Position();
+    ring.y = at.y;
+    if (!OnScreen(*cam, ring, v.marker) || !OnScreen(*cam, at, v.tile) ||
         !OnScreen(*cam, at - side, left) || !OnScreen(*cam, at + side, right))
         return v;
     v.tileSize = (right - left).Length();
+    for (const auto& stop : game.movePoints) {
+        if (!stop || v.stopCount >= DuelAimView::kMaxStops) continue;
+        eng::Vec3 dot = stop->GetTransform().Position();
+        dot.y = at.y;
+        if (OnScreen(*cam, dot, v.stops[v.stopCount])) ++v.stopCount;
+    }
     v.aiming = true;
     return v;
 }
@@ -146,6 +155,12 @@ bool AimTiming::Step(const DuelAimView& view, BotMind& mind, float dt) {
     float when = Dot2(toTile, v) / speed2;
     float miss = (view.marker + v * when - view.tile).Length();
     if (when < 0 || when > kLead || miss > kOnTile * view.tileSize) return false;
+    // A dot on the way means the marker turns there before it reaches the tile.
+    for (int i = 0; i < view.stopCount; ++i) {
+        eng::Vec2 toStop = view.stops[i] - view.marker;
+        float at = Dot2(toStop, v) / speed2;
+        if (at > -0.05f && at < when && (view.marker + v * at - view.stops[i]).Length() < kOnTile * view.tileSize) return false;
+    }
     committed_ = true;
     float delay = mind.Reaction();
     if (!attentive_) delay += mind.rng.Range(kLateMin, kLateMax);

@@ -16,6 +16,10 @@ struct DuelAimView {
     eng::Vec2 marker;     // the ring's centre
     eng::Vec2 tile;       // the target tile's centre
     float tileSize = 0;   // the tile's width on the screen
+    // The white dots the marker glides between; it turns at each one.
+    static constexpr int kMaxStops = 12;
+    eng::Vec2 stops[kMaxStops];
+    int stopCount = 0;
 };
 
 // When to throw, from the marker's track; one press per aim.

@@ -7,12 +7,14 @@
 #include "characters/character_anim.h"
 #include "core/random.h"
 #include "frame/camera_controller.h"
+#include "frame/global_controller.h"
 #include "frame/sound_controller.h"
 #include "frame/stage.h"
 #include "minigames/skill/duel/ddakji_paper.h"
 #include "minigames/skill/duel/ui_paper_duel.h"
 #include "render/particles.h"
 #include "time/clock.h"
+#include "tween/ease.h"
 #include "tween/tween_props.h"
 
 namespace game {
@@ -50,6 +52,8 @@ void PaperDuel::Serialize(eng::Archive& a) {
     a("sfxPaperHit", sfxPaperHit);
     a("sfxBgm", sfxBgm);
     a("winGoal", winGoal);
+    a("aimSpeedPerSeason", aimSpeedPerSeason);
+    a("aimSpeedSeasonMax", aimSpeedSeasonMax);
     a("aimMoveSpeed", aimMoveSpeed);
 }
 
@@ -68,6 +72,10 @@ const char* PaperDuel::MissingToPlay() const {
 
 DDakjiPaper* PaperDuel::Paper(int i) const {
     return i >= 0 && static_cast<size_t>(i) < papers.size() ? papers[static_cast<size_t>(i)].Get() : nullptr;
+}
+
+float PaperDuel::SeasonPace(float perSeason, float most, int season) {
+    return std::max(1.0f, std::min(most, 1 + perSeason * static_cast<float>(std::max(season, 0))));
 }
 
 float PaperDuel::SlapForceAt(float needleDegrees) {
@@ -213,7 +221,8 @@ eng::Co PaperDuel::CoStartNewTurn() {
                 moveAim->GetTransform().SetPosition(stop->GetTransform().Position());
         }
         moveAim->SetActive(true);
-        aimMoveSpeed = eng::Rng().Range(aimMoveSpeedRange.Min, aimMoveSpeedRange.Max);
+        aimMoveSpeed = eng::Rng().Range(aimMoveSpeedRange.Min, aimMoveSpeedRange.Max) *
+                       SeasonPace(aimSpeedPerSeason, aimSpeedSeasonMax, GlobalController::SeasonIndex);
         MoveAimToRandomPoint();
     } else {
         eng::Vec3 at = movePoints.empty() || !movePoints[0] ? ground : movePoints[0]->GetTransform().Position();
@@ -239,7 +248,8 @@ void PaperDuel::MoveAimToRandomPoint() {
     eng::Vec3 to = stop->GetTransform().Position();
     float duration = eng::Distance(t.Position(), to) / std::max(aimMoveSpeed, 0.01f);
     eng::TweenEngine().Kill(aimTween_);
-    aimTween_ = eng::TweenPosition(t, to, duration).OnComplete([self = eng::Ref<PaperDuel>(this)] {
+    // Linear: the marker glides at one speed the whole way, so its pace can be read and caught.
+    aimTween_ = eng::TweenPosition(t, to, duration).SetEase(eng::Ease::Linear).OnComplete([self = eng::Ref<PaperDuel>(this)] {
         if (!self) return;
         self->currentPointIndex = self->nextPointIndex;
         self->MoveAimToRandomPoint();

@@ -47,6 +47,10 @@ public:
     eng::Asset<eng::AudioClip> sfxPaperHit;
     eng::Asset<eng::AudioClip> sfxBgm;
     int winGoal = 3;                             // total points that end the match, >= 1
+    // Each season the marker glides this share faster, up to aimSpeedSeasonMax times the drawn
+    // speed: later seasons leave less time to catch it on the tile.
+    float aimSpeedPerSeason = 0;                 // >= 0
+    float aimSpeedSeasonMax = 1;                 // >= 1
 
     eng::AudioSource* bgmSource = nullptr;
     int winCount = 0;        // points scored by both sides
@@ -88,6 +92,8 @@ public:
     // The needle's signed angle (degrees, 0 upright) as the slap's strength: 1 upright, falling
     // to 0.5 at 45 degrees either way, and 0.5 beyond.
     static float SlapForceAt(float needleDegrees);
+    // The factor on the marker's drawn speed in `season`: 1 + perSeason x season, at most `most`.
+    static float SeasonPace(float perSeason, float most, int season);
     // The cash bonus for a drawn whole number of 10 to 19.
     static int CashBonus(int draw) { return 10 * draw; }
     // What the design's blows mean as impulses: forces held over one physics step.

@@ -15,6 +15,8 @@ public:
     virtual bool ShowInter() = 0;
     // Calls `reward` once when the viewer has earned it; drops the request when no ad is ready.
     virtual void ShowRewarded(std::function<void()> reward) = 0;
+    // True while an interstitial or a rewarded video covers the screen.
+    virtual bool IsShowingFullscreen() const { return false; }
 };
 
 }  // namespace game

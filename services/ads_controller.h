@@ -81,6 +81,7 @@ public:
     void ShowRewarded(std::function<void()> reward) override;
     void ShowRewarded(std::shared_ptr<RewardedEvent> callback);
     bool IsShowingFullscreenAds() const { return isRewardShowing || isInterShowing; }
+    bool IsShowingFullscreen() const override { return IsShowingFullscreenAds(); }
 
     void InitializeInterstitialAds();
     void InitializeRewardedAds();

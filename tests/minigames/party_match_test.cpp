@@ -6,6 +6,7 @@
 // of tile; and on the booted game the auto-player on every template at several seasons and skills.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -49,6 +50,13 @@ TEST(PartyMatchRules, TheFloorIsCentredSquareRowByRowAndTheMatchesGoRoundFromThe
     for (const Case& c : cases)
         EXPECT_EQ(PartyMatch::NextMatchIndex(c.index, c.count, c.restart), c.next) << c.index << " of " << c.count << " from " << c.restart;
     EXPECT_EQ(UIPartyMatch::DeathsText(3, 7), "<color=#FF0000>3</color>/7");
+    // The seasons' step: a wanted tile fewer every few seasons, never under the least, and a match
+    // that asks for fewer than that keeps its own.
+    struct Step { int tiles, season, every, least, want; } steps[] = {
+        {6, 0, 6, 2, 6}, {6, 5, 6, 2, 6}, {6, 6, 6, 2, 5}, {6, 20, 6, 2, 3}, {4, 20, 6, 2, 2}, {1, 20, 6, 2, 1}, {6, 20, 0, 2, 6}};
+    for (const Step& c : steps)
+        EXPECT_EQ(PartyMatch::SeasonMatchTiles(c.tiles, c.season, c.every, c.least), c.want)
+            << c.tiles << " tiles in season " << c.season << ", one fewer every " << c.every << ", at least " << c.least;
 }
 
 TEST(PartyMatchTacticTest, TheBotRunsForTheNearestWantedTile) {
@@ -415,6 +423,42 @@ TEST_F(PartyScene, SkippingTheOfferLosesTheLevel) {
 // ---- the booted game
 
 using PartyMatchBot = BotFixture;
+
+// The templates' floor: a runner crossing where four tiles meet runs on over the seams. A body
+// wider than a seam wedges in it there, running on the spot until the floor drops.
+TEST_F(PartyMatchBot, ARunnerCrossesTheCornerWhereFourTilesMeet) {
+    for (int level : LevelsOfKind(PartyMatch::kTypeName)) {
+        SCOPED_TRACE(level);
+        SaveAt(level, 1);
+        skinOfferAnswered = true;
+        Launch(1);
+        PartyMatch* game = nullptr;
+        ASSERT_TRUE(RunUntil([&] {
+            game = dynamic_cast<PartyMatch*>(SingleLevelController::Current());
+            return game && game->IsReadyToStart;
+        }));
+        HyperCharacter* p = game->playerCharacter.Get();
+        ASSERT_TRUE(p);
+        // From the first tile's middle across the corner to the middle of the next row's second.
+        const int n = static_cast<int>(game->tileFloorDimension.x);
+        const Vec3 from = game->GameField->GetTransform().Position() + game->listPos[0];
+        const Vec3 to = game->GameField->GetTransform().Position() + game->listPos[static_cast<size_t>(n + 1)];
+        p->GetTransform().SetPosition(from + Vec3{0, 0.05f, 0});
+        p->GetTransform().SetRotation(eng::Quat::LookRotation((to - from).Normalized(), Vec3::Up()));
+        float lowest = 0;
+        bool arrived = false;
+        for (int i = 0; i < 150 && !arrived; ++i) {
+            p->HandleControl({to.x - from.x, to.z - from.z});
+            p->RevertMoveSpeedScale();
+            eng::GameWorld().Frame(1.0f / 60.0f);
+            Vec3 at = p->GetTransform().Position();
+            lowest = std::min(lowest, at.y);
+            arrived = eng::Vec2(at.x - to.x, at.z - to.z).Length() < 0.5f;
+        }
+        EXPECT_TRUE(arrived) << "stuck at " << p->GetTransform().Position().x << ", " << p->GetTransform().Position().z;
+        EXPECT_GT(lowest, -0.05f) << "it dipped into a seam";
+    }
+}
 
 TEST_F(PartyMatchBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(PartyMatch::kTypeName);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/ads.h"
 #include "frame/global_controller.h"
 #include "frame/kit/pixel_map.h"
 #include "frame/kit/revive_offer.h"
@@ -172,12 +173,14 @@ protected:
     HyperCharacter* Holder() { return game->IsHolder(game->taggedCharacter.Get()) ? game->taggedCharacter.Get() : nullptr; }
     HyperCharacter* Ai(int i) { return game->aiCharacters[static_cast<size_t>(i)].Get(); }
     bool BoxOn(HyperCharacter* c) { return game->IsHitBoxOn(c); }
-    // Stands `c` still on cell (x, y) of the board.
+    // Stands `c` still on cell (x, y) of the board. Still means no speed left over either: an idle
+    // mover keeps whatever velocity its last run gave it and glides on.
     void Put(HyperCharacter* c, int x, int y) {
         Vec3 at = board->ArrayPixels(x, y)->GetTransform().Position();
         c->IsMovingToTile = false;
         c->followTarget.Reset();
         c->CurrentState = CharacterState::Idle;
+        c->CurrentVelocity = {};
         c->GetTransform().SetPosition(at);
     }
     void PutBeside(HyperCharacter* c, HyperCharacter* other) {
@@ -197,6 +200,7 @@ protected:
         c->IsMovingToTile = false;
         c->followTarget.Reset();
         c->MoveSpeedScale = 0;
+        c->CurrentVelocity = {0, c->CurrentVelocity.y, 0};
     }
 
     eng::Texture picture, other;
@@ -342,7 +346,8 @@ TEST_F(BoomScene, TheClockRunsOutOnceAboutItsTimeLaterAndABlastOverAHoleStillKil
     Build();
     StartPlay();
     float started = eng::GameClock().Time();
-    for (auto& c : game->listCharacters) Freeze(c.Get());
+    // Everyone else well away from the blast, so the holder is the only one it takes.
+    Apart();
     HyperCharacter* holder = Holder();
     ASSERT_TRUE(holder);
     Put(holder, 3, 2);
@@ -372,9 +377,65 @@ TEST_F(BoomScene, AComputerWalkingIntoAHoleFallsIntoTheDeathZoneAndDies) {
     walker->CurrentTile = board->ArrayPixels(4, 0);
     walker->MoveToTile(nullptr);
     ASSERT_TRUE(Until([&] { return walker->CurrentState == CharacterState::Die; }, 4));
-    EXPECT_LT(walker->GetTransform().Position().y, -2);
+    EXPECT_LT(walker->GetTransform().Position().y, -0.1f) << "it went down the hole";
     EXPECT_FALSE(BoxOn(walker));
     EXPECT_EQ(game->listCharacters.size(), 4u);
+    // A fall that slips past the death zone (its box off after a touch just then) kills all the
+    // same: nobody lives on out of reach below the floor.
+    world.Find("DeathZone")->SetActive(false);
+    HyperCharacter* second = nullptr;
+    for (int i = 0; i < 4 && !second; ++i)
+        if (Ai(i) != walker && !game->IsHolder(Ai(i))) second = Ai(i);
+    ASSERT_TRUE(second);
+    Put(second, 5, 1);
+    board->ArrayPixels(5, 0)->GetObject()->SetActive(false);
+    second->CurrentTile = board->ArrayPixels(5, 0);
+    second->MoveToTile(nullptr);
+    ASSERT_TRUE(Until([&] { return second->CurrentState == CharacterState::Die; }, 4));
+    for (auto& c : game->listCharacters) EXPECT_NE(c.Get(), second) << "it has left the living";
+}
+
+// The ad network as the level meets it: an interstitial it shows is told of a moment later.
+struct CoveringAds : AdService {
+    bool showing = false;
+    int inters = 0;
+    void ShowBanner() override {}
+    void HideBanner() override {}
+    bool ShowInter() override { return ++inters, true; }
+    void ShowRewarded(std::function<void()>) override {}
+    bool IsShowingFullscreen() const override { return showing; }
+};
+
+TEST_F(BoomScene, AComputerFallingWithoutTheBombAsksForAnAdAndTheBombWaitsWhileTheAdCoversThePlay) {
+    CoveringAds ads;
+    GlobalController::Ads = &ads;
+    world.CreateObject("Global")->AddComponent<GlobalController>();
+    Build();
+    StartPlay();
+    HyperCharacter* holder = Holder();
+    ASSERT_TRUE(holder);
+    std::vector<HyperCharacter*> others;
+    for (int i = 0; i < 4; ++i)
+        if (Ai(i) != holder) others.push_back(Ai(i));
+    others[0]->GetHit({}, false);
+    EXPECT_EQ(ads.inters, 1);
+    ads.showing = true;
+    const float left = ui->totalMiliseconds;
+    const Vec3 at = holder->GetTransform().Position();
+    Seconds(4);
+    EXPECT_EQ(ui->totalMiliseconds, left) << "the bomb's clock stands still under the ad";
+    EXPECT_LT((holder->GetTransform().Position() - at).Length(), 1e-3f) << "and so does its holder";
+    ads.showing = false;
+    Frames(2);
+    EXPECT_EQ(eng::GameClock().TimeScale(), 1);
+    Frames(6);
+    EXPECT_LT(ui->totalMiliseconds, left);
+    // An ad asked for that never shows holds the game only a moment.
+    others[1]->GetHit({}, false);
+    EXPECT_EQ(ads.inters, 2);
+    ASSERT_TRUE(Until([] { return eng::GameClock().TimeScale() == 1; }, 2));
+    EXPECT_FALSE(game->IsHeldForAd());
+    GlobalController::Ads = nullptr;
 }
 
 TEST_F(BoomScene, ThePlayersFirstDeathOffersTheReviveWhichStandsItOnATileThatStillStands) {
@@ -476,6 +537,14 @@ TEST_F(BoomScene, TheBotsHeadingStaysOnTheFloorAndGoesTheWayItWantsWhereTheFloor
     d = SafeHeading(floor, middle, {0, 1}, 3, {1, 0}, 0.5f);
     EXPECT_LT(d.x, 0.5f);
     EXPECT_GT(d.Length(), 0.5f);
+    // At the hole's very edge, facing it, no run keeps the whole body clear of it, not even its
+    // first step: the way back leads onto the middle of the tile.
+    Vec3 edge = middle + Vec3{0.45f, 0, 0.1f};
+    EXPECT_LT(SafeHeading(floor, edge, {1, 0}, 3, {1, 0}, 0.35f).Length(), 0.5f);
+    d = EdgeRetreat(floor, edge);
+    EXPECT_LT(d.x, -0.9f);
+    EXPECT_LT(EdgeRetreat(floor, middle).Length(), 0.5f) << "in the middle already";
+    EXPECT_LT(EdgeRetreat(floor, middle + Vec3{30, 0, 0}).Length(), 0.5f) << "no floor near";
 }
 
 // ---- the booted game

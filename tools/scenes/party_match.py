@@ -27,10 +27,14 @@ def marker(name, id_, pos, at):
 def face_material():
     return {"color": [1, 1, 1, 1], "texture": BLANK, "unlit": True}
 
-def tile_template(size, accent):
+def tile_template(size, pitch, accent):
     face = size * 0.88
+    # What a runner stands on spans the seam to the next tile but for a crack: a body wider than
+    # the seam would wedge in it where four tiles meet and stand stuck there, running on the spot.
+    # Over the seam, the nearer tile's half is the one that holds it.
+    ground = round(pitch - 0.04, 3)
     return {"name": "TileTemplate", "id": "tileTemplate", "tag": "PixelTile", "active": False, "components": [
-        {"type": "BoxCollider", "center": [0, -0.2, 0], "size": [size, 0.4, size]},
+        {"type": "BoxCollider", "center": [0, -0.2, 0], "size": [ground, 0.4, ground]},
         {"type": "PartyMatchTile", "col": "#tileTemplate", "meshRenderer": "#tileFace", "emptySprite": BLANK}],
         "children": [
             box("Body", (0, -0.2, 0), (size, 0.4, size), "White"),
@@ -126,7 +130,7 @@ def level(n, season, name, sky, accent, tune):
     templates = node("Templates", [], [
         {"prefab": "Characters/Contestant", "name": "Contestant", "id": "aiTemplate", "active": False,
          "overrides": [{"component": "HyperCharacter", "fields": {"Box": "#aiBox"}}], "children": [hit_box("aiBox")]},
-        tile_template(size, accent)], active=True)
+        tile_template(size, span / (dim - 1), accent)], active=True)
     cam_at = [0, 0, 1.8]
     return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "PartyMatch", "IsNewSeason": season, "GameType": 11,
         "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
@@ -136,7 +140,7 @@ def level(n, season, name, sky, accent, tune):
         "levelRestartIndex": tune["restart"], "characterGap": tune["ring"], "matchInfos": matches(tune),
         "partyMatchTileTemplate": "#tileTemplate", "bgmStart": "music_main", "bgmMain": "party_music", "sfxPop": "party_pop",
         "sfxDrop": "party_drop", "timeFreeRun": tune["free"], "timeMatchCountdown": 3, "timeMatchCooldown": 2,
-        "timeResetTilesPos": 1}],
+        "timeResetTilesPos": 1, "matchTilesLessEvery": tune["lessEvery"], "matchTilesLeast": tune["least"]}],
         "children": [{"name": "GameField", "id": "field", "children": props},
                      marker("CamInit", "camInit", (0, 26, -30), (0, 0, 2)),
                      marker("CamStart", "camStart", (0, 18, -19), (0, 0, 2.5)),
@@ -145,19 +149,20 @@ def level(n, season, name, sky, accent, tune):
                      templates, party_hud()]}
 
 # (opens a season, title, sky, accent, tuning). Every match deals pictures to every tile or nearly;
+# every `lessEvery` seasons each match shows the wanted picture on one tile fewer, down to `least`;
 # the wanted one shows on a few, fewer as the matches go on, and the last matches repeat from
 # `restart`. A contestant survives a match about as often as 0.1 + 0.9 x wanted / pictures, so a
 # crowd of seven or nine is down to nobody in three to five matches; the player, who sees the host, only has
 # to reach the nearest wanted tile within the three seconds from anywhere near the middle.
 TUNING = [
     (False, "Picture Party", "sky_day", "Pink", {"n": 5, "tile": 2.5, "gap": 0.3, "crowd": 7, "ring": 3.2, "speed": 1.25,
-        "free": 5, "restart": 1, "matches": [
+        "free": 5, "restart": 1, "lessEvery": 6, "least": 2, "matches": [
             ("PartyStar", ["PartyHeart", "PartyCircle", "PartyTriangle", "PartySquare"], 6, 25),
             ("PartyHeart", ["PartyStar", "PartyMoon", "PartyDiamond", "PartyPlus"], 5, 25),
             ("PartyCircle", ["PartySquare", "PartyTriangle", "PartyMoon", "PartyStar", "PartyPlus"], 4, 22),
             ("PartyDiamond", ["PartyHeart", "PartyCircle", "PartyPlus", "PartyStar", "PartySquare"], 3, 25)]}),
     (False, "Memory Dance", "sky_dusk", "Teal", {"n": 6, "tile": 2.1, "gap": 0.25, "crowd": 9, "ring": 3.8, "speed": 1.3,
-        "free": 4, "restart": 2, "matches": [
+        "free": 4, "restart": 2, "lessEvery": 6, "least": 2, "matches": [
             ("PartyMoon", ["PartyStar", "PartyHeart", "PartyCircle", "PartyPlus", "PartyDiamond"], 8, 36),
             ("PartyTriangle", ["PartySquare", "PartyDiamond", "PartyMoon", "PartyHeart", "PartyCircle"], 6, 36),
             ("PartyPlus", ["PartyStar", "PartyTriangle", "PartyHeart", "PartyMoon", "PartySquare", "PartyCircle"], 5, 32),

@@ -134,7 +134,11 @@ void PartyMatch::Serialize(eng::Archive& a) {
     a("timeMatchCountdown", timeMatchCountdown);
     a("timeMatchCooldown", timeMatchCooldown);
     a("timeResetTilesPos", timeResetTilesPos);
+    a("matchTilesLessEvery", matchTilesLessEvery);
+    a("matchTilesLeast", matchTilesLeast);
     if (!a.Reading() || !a.Context()) return;
+    if (matchTilesLessEvery < 0) a.Context()->Error("matchTilesLessEvery", "seasons per step, 0 for none");
+    if (matchTilesLeast < 1) a.Context()->Error("matchTilesLeast", "at least one tile must show the wanted picture");
     if (tileFloorDimension.x < 2 || tileFloorDimension.x != tileFloorDimension.y)
         a.Context()->Error("tileFloorDimension", "the floor is square, at least 2 x 2");
     if (!matchInfos.empty() && (levelRestartIndex < 0 || levelRestartIndex >= static_cast<int>(matchInfos.size())))
@@ -168,6 +172,11 @@ int PartyMatch::NextMatchIndex(int index, int count, int restart) {
     int next = index + 1;
     if (next < count) return next;
     return std::clamp(restart, 0, count - 1);
+}
+
+int PartyMatch::SeasonMatchTiles(int tiles, int season, int lessEvery, int least) {
+    if (lessEvery <= 0 || season <= 0) return tiles;
+    return std::max(std::min(tiles, std::max(1, least)), tiles - season / lessEvery);
 }
 
 const PartyMatchInfo* PartyMatch::CurrentMatch() const {
@@ -308,7 +317,8 @@ void PartyMatch::SetUpBoard() {
     // Held to what the floor holds, and one wanted picture at the least: a match nobody could
     // survive would end the level for whoever is left.
     int pictures = match ? std::clamp(match->NumPictureTiles, 1, count) : 0;
-    int matches = match ? std::clamp(match->NumMatchTiles, 1, pictures) : 0;
+    int wanted = match ? SeasonMatchTiles(match->NumMatchTiles, GlobalController::SeasonIndex, matchTilesLessEvery, matchTilesLeast) : 0;
+    int matches = match ? std::clamp(wanted, 1, pictures) : 0;
     for (int k = 0; k < count; ++k) {
         PartyMatchTile* tile = listTiles[static_cast<size_t>(k)].Get();
         if (!tile) continue;

@@ -96,6 +96,10 @@ public:
     float timeMatchCountdown = 3;
     float timeMatchCooldown = 2;
     float timeResetTilesPos = 1;
+    // The seasons' step: every `matchTilesLessEvery` seasons each match shows the wanted picture on
+    // one tile fewer, down to `matchTilesLeast` (a match asking for fewer keeps its own). 0: no step.
+    int matchTilesLessEvery = 0;
+    int matchTilesLeast = 1;
 
     bool isPictureRevealed = false;
     int deathsCount = 0;
@@ -133,6 +137,8 @@ public:
     static std::vector<eng::Vec3> FloorPositions(int n, float tileSize, float tileGap);
     // The match the level plays after `index`: the next one, or back to `restart` after the last.
     static int NextMatchIndex(int index, int count, int restart);
+    // The wanted tiles a match of `tiles` shows in `season` under the seasons' step.
+    static int SeasonMatchTiles(int tiles, int season, int lessEvery, int least);
     int AliveCharacters() const;
     bool IsPlayerAlive() const;
     // A countdown is running or was cut short by the player's death: the drop is still due.

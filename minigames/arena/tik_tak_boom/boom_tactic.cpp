@@ -25,6 +25,9 @@ constexpr float kEscapeAhead = 1.0f;
 constexpr float kBesideHolder = 2.5f;
 // Metres it keeps from everyone else while nobody near has the bomb.
 constexpr float kKeepClear = 2.5f;
+// Metres a run must keep from the holder: out of its hands, and in the bomb's last seconds out of
+// the blast, which takes the tile under the bomb and one beside it.
+constexpr float kHandReach = 1.5f, kBlastReach = 3.5f, kLastSeconds = 3.0f;
 // Beyond this distance a holder is no worry; the player only keeps to the middle.
 constexpr float kSafeDistance = 7.0f;
 // Absent-minded: how late it sees a new holder, and how often and how long it stands still.
@@ -91,8 +94,8 @@ struct Threats {
 };
 
 eng::Vec2 Escape(const FloorView& floor, eng::Vec3 at, eng::Vec2 facing, float speed, eng::Vec3 holder, float holderSpeed,
-                 const Threats& near, float seconds) {
-    constexpr float kStep = 0.02f, kTurnPerStep = 9 * kStep, kReach = 1.5f;
+                 const Threats& near, float seconds, float reach) {
+    constexpr float kStep = 0.02f, kTurnPerStep = 9 * kStep;
     const int steps = std::max(1, static_cast<int>(seconds / kStep));
     const float face = facing.Length() > 1e-4f ? std::atan2(facing.x, facing.y) : 0;
     std::vector<int> mine, theirs, queue;
@@ -123,7 +126,7 @@ eng::Vec2 Escape(const FloorView& floor, eng::Vec3 at, eng::Vec2 facing, float s
             }
             if (s % 3 == 2 || s == steps - 1) safe = Footing(floor, x, z);
         }
-        if (!safe || closest < kReach) continue;
+        if (!safe || closest < reach) continue;
         Steps(floor, x, z, mine, queue);
         Steps(floor, hx, hz, theirs, queue);
         int owned = 0;
@@ -136,6 +139,35 @@ eng::Vec2 Escape(const FloorView& floor, eng::Vec3 at, eng::Vec2 facing, float s
         }
     }
     return best;
+}
+
+// The way from `at` to `to` over standing tiles: towards the next tile of a shortest walk, or
+// straight at `to` once beside it or when no walk gets there.
+eng::Vec2 WayTo(const FloorView& floor, eng::Vec3 at, eng::Vec3 to, std::vector<int>& steps, std::vector<int>& queue) {
+    const eng::Vec2 straight = Flat(to - at);
+    int cx = 0, cz = 0;
+    if (!CellOf(floor, at.x, at.z, cx, cz)) return straight;
+    Steps(floor, to.x, to.z, steps, queue);
+    const PixelGrid& g = floor.board->ArrayPixels;
+    const int here = steps[static_cast<size_t>(cz * g.width + cx)];
+    if (here <= 1) return straight;
+    const PixelCube* next = nullptr;
+    int fewest = here;
+    float nearest = 1e9f;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const PixelCube* t = g(cx + dx, cz + dz);
+            if (!t || !t->IsPresent()) continue;
+            int n = steps[static_cast<size_t>((cz + dz) * g.width + cx + dx)];
+            if (n < 0 || n > fewest) continue;
+            float d = Flat(t->GetTransform().Position() - to).Length();
+            if (n < fewest || d < nearest) {
+                fewest = n;
+                nearest = d;
+                next = t;
+            }
+        }
+    return next && fewest < here ? Flat(next->GetTransform().Position() - at) : straight;
 }
 
 class TikTakBoomTactic : public BotTactic {
@@ -188,17 +220,26 @@ public:
         eng::Vec2 goal;
         bool chased = false;
         if (game->IsHolder(me)) {
-            // Run at the nearest one to hand the bomb over.
+            // Run at the nearest one to hand the bomb over, nearest over the floor: across a hole
+            // the straight line leads to its edge, so the way goes round it, tile by tile.
+            Steps(floor, at.x, at.z, mine_, queue_);
             float best = 1e9f;
+            const HyperCharacter* prey = nullptr;
             for (auto& ref : game->listCharacters) {
                 const HyperCharacter* c = ref.Get();
                 if (!c || c == me || Dead(c)) continue;
-                eng::Vec2 d = Flat(c->GetTransform().Position() - at);
-                if (d.Length() < best) {
-                    best = d.Length();
-                    goal = d;
+                eng::Vec3 p = c->GetTransform().Position();
+                int cx = 0, cz = 0;
+                float steps = -1;
+                if (CellOf(floor, p.x, p.z, cx, cz)) steps = static_cast<float>(mine_[static_cast<size_t>(cz * floor.board->ArrayPixels.width + cx)]);
+                // Out of reach over the floor (or off it) counts as far as the straight line is.
+                float d = steps >= 0 ? steps * floor.board->realPixelSize : 100 + Flat(p - at).Length();
+                if (d < best) {
+                    best = d;
+                    prey = c;
                 }
             }
+            if (prey) goal = WayTo(floor, at, prey->GetTransform().Position(), mine_, queue_);
         } else {
             const HyperCharacter* threat = noticed_.Get();
             if (threat && !Dead(threat) && threat != me) {
@@ -240,10 +281,18 @@ public:
                 eng::Vec3 p = c->GetTransform().Position();
                 if (Flat(p - h).Length() < kBesideHolder) near.at[near.count++] = p;
             }
-            // Hemmed in between holes, a shorter run may still get it out.
+            // In the bomb's last seconds, as the clock on screen shows them, a hand's reach is not
+            // enough: the blast takes a tile beside the bomb's too, and a touch then leaves no
+            // time to pass it on.
+            const bool lastSeconds = hud->isTimeRunning && hud->totalMiliseconds < kLastSeconds * 100;
+            const float reach = lastSeconds ? kBlastReach : kHandReach;
+            // Hemmed in between holes, a shorter run may still get it out; failing that, any run
+            // out of its hands.
             eng::Vec2 away;
             for (float ahead = kEscapeAhead; ahead > 0.1f && away.Length() < 0.5f; ahead *= 0.5f)
-                away = Escape(floor, at, Flat(me->GetTransform().Forward()), speed, h, theirs, near, ahead);
+                away = Escape(floor, at, Flat(me->GetTransform().Forward()), speed, h, theirs, near, ahead, reach);
+            if (away.Length() < 0.5f && lastSeconds)
+                away = Escape(floor, at, Flat(me->GetTransform().Forward()), speed, h, theirs, near, kEscapeAhead * 0.5f, kHandReach);
             if (away.Length() > 0.5f) {
                 lastDir_ = away;
                 Push(hand, ThumbPoint(), away);
@@ -253,6 +302,9 @@ public:
         eng::Vec2 dir;
         for (float ahead = attentive_ ? kLookAhead : kCarelessLookAhead; ahead > 0.1f && dir.Length() < 0.5f; ahead *= 0.5f)
             dir = SafeHeading(floor, at, Flat(me->GetTransform().Forward()), speed, goal, ahead);
+        // Standing at a hole's very edge no run keeps the whole body clear of it, not even the
+        // first step: a player steps back onto the middle of the tile first.
+        if (dir.Length() < 0.5f && attentive_) dir = EdgeRetreat(floor, at);
         if (dir.Length() < 0.5f) {
             if (hand.IsDown()) hand.Release();
             return;
@@ -267,6 +319,7 @@ private:
     float t_ = 0, noticeAt_ = 0, nextDaze_ = 3, dazedUntil_ = 0;
     eng::Ref<HyperCharacter> seenHolder_, pendingHolder_, noticed_;
     eng::Vec2 lastDir_{0, 1};
+    std::vector<int> mine_, queue_;
 };
 
 }  // namespace
@@ -321,6 +374,27 @@ eng::Vec2 SafeHeading(const FloorView& floor, eng::Vec3 at, eng::Vec2 facing, fl
         }
     }
     return best;
+}
+
+eng::Vec2 EdgeRetreat(const FloorView& floor, eng::Vec3 at) {
+    const PixelMap3DController* board = floor.board;
+    int cx = 0, cz = 0;
+    if (!board || !CellOf(floor, at.x, at.z, cx, cz)) return {};
+    const PixelGrid& g = board->ArrayPixels;
+    const PixelCube* best = nullptr;
+    float bestDistance = 1e9f;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const PixelCube* t = g(cx + dx, cz + dz);
+            if (!t || !t->IsPresent()) continue;
+            float d = Flat(t->GetTransform().Position() - at).Length();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = t;
+            }
+        }
+    if (!best || bestDistance < 0.1f) return {};
+    return Flat(best->GetTransform().Position() - at).Normalized();
 }
 
 void RegisterTikTakBoomTactic() {

@@ -30,6 +30,10 @@ int Openness(const FloorView& floor, float x, float z);
 // by the goal's length, up to 2), then towards open floor. Zero when every heading runs into a hole.
 eng::Vec2 SafeHeading(const FloorView& floor, eng::Vec3 at, eng::Vec2 facing, float speed, eng::Vec2 goal, float seconds);
 
+// Back from a hole's edge: the way (x, z) to the middle of the standing tile under `at`, or of the
+// nearest standing one round it; zero in the middle already or with no tile near.
+eng::Vec2 EdgeRetreat(const FloorView& floor, eng::Vec3 at);
+
 void RegisterTikTakBoomTactic();
 
 }  // namespace game

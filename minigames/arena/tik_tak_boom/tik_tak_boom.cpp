@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/world.h"
+#include "frame/ads.h"
 #include "frame/camera_controller.h"
 #include "frame/constants.h"
 #include "frame/global_controller.h"
@@ -294,9 +295,35 @@ void TikTakBoom::OnLevelReady() {
     if (UITikTakBoom* hud = ui.Get()) hud->OnReadyToStart();
 }
 
+// An ad over the screen stops the game beneath it, as a phone puts an app aside: the bomb's clock
+// and the chase wait until the viewer is back.
+void TikTakBoom::HoldForAd() {
+    // With the player down the revive offer or the loss already keeps the time.
+    if (IsDead(player.Get()) || StageBase::Over() || ended_) return;
+    adHold_ = true;
+    adSeen_ = false;
+    adHeldAt_ = eng::GameClock().RealTime();
+    eng::GameClock().SetTimeScale(0);
+}
+
+void TikTakBoom::UpdateAdHold() {
+    if (!adHold_) return;
+    AdService* ads = GlobalController::Ads;
+    const bool showing = ads && ads->IsShowingFullscreen();
+    adSeen_ = adSeen_ || showing;
+    // The network tells of the ad a frame or so after it was asked for; one that never came
+    // holds nothing for long.
+    const bool never = !adSeen_ && eng::GameClock().RealTime() - adHeldAt_ > kAdAppearSeconds;
+    if (showing || (!adSeen_ && !never)) return;
+    adHold_ = false;
+    // A death under the ad belongs to the revive offer, which keeps the time itself.
+    if (!IsDead(player.Get()) && !StageBase::Over()) eng::GameClock().SetTimeScale(1);
+}
+
 // The home screen's tap may start the stage before or after the camera arrives: the game then
 // starts without waiting for a second one.
 void TikTakBoom::Update() {
+    UpdateAdHold();
     StageBase* stage = StageBase::Instance();
     if (IsLevelReady && !startTapped_ && stage && stage->CurrentStage == StageScreen::InGame && !stage->IsOver) OnStartLevelTap();
     // Boxes come back on in game time: while the game stands still, they wait too.
@@ -304,6 +331,20 @@ void TikTakBoom::Update() {
     for (BoxState& b : boxes_)
         if (!b.on && b.onAt >= 0 && now >= b.onAt && !IsDead(b.owner.Get())) SetHitBoxActive(b.owner.Get(), true);
     if (!IsLevelStarted || ended_) return;
+    // The fall through a hole is over in a fifth of a second: a hit box switched off by a touch
+    // just then misses the death zone, and a body can catch in a hole's rim below the tiles' tops;
+    // either way it would live on out of everyone's reach, and a holder could never hand the bomb
+    // on. Whoever is under the floor by more than a tile is thick has fallen, box or not.
+    if (const PixelMap3DController* board = pixelMap.Get()) {
+        const float floorY = (board->board ? board->board->GetTransform().Position() : board->GetTransform().Position()).y;
+        for (size_t i = 0; i < listCharacters.size(); ++i) {
+            HyperCharacter* c = listCharacters[i].Get();
+            if (c && !IsDead(c) && c->GetTransform().Position().y < floorY - kFallenDepth) {
+                c->GetHit({}, true);
+                break;  // the death changes the list; the next frame sees the rest
+            }
+        }
+    }
     // A computer holder whose victim is gone picks another.
     HyperCharacter* holder = taggedCharacter.Get();
     if (holder && holder->IsTagged && holder->Type == CharacterType::AI && !IsDead(holder)) {
@@ -742,7 +783,8 @@ void TikTakBoom::OnCharacterDeath(HyperCharacter* c) {
         StopCoroutine("CoRespawnBomb");
         StartCoroutine("CoRespawnBomb", CoRespawnBomb());
     } else if (GlobalController* g = GlobalController::Instance()) {
-        g->ShowInterstitial();
+        AdService* ads = GlobalController::Ads;
+        if (!(ads && ads->IsShowingFullscreen()) && g->ShowInterstitial()) HoldForAd();
     }
     c->IsTagged = false;
 }

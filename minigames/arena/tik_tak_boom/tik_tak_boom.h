@@ -129,6 +129,8 @@ public:
     bool IsStarted() const { return startTapped_; }
     // The character's hit box takes part in touches.
     bool IsHitBoxOn(const HyperCharacter* c) const;
+    // The game stands still under a full-screen ad it asked for.
+    bool IsHeldForAd() const { return adHold_; }
 
 private:
     void OnLevelReady();
@@ -150,6 +152,12 @@ private:
     eng::Co CoStartGame();
     eng::Co CoRespawnBomb();
     eng::Co CoOnEnd();
+    void HoldForAd();
+    void UpdateAdHold();
+    static constexpr float kFallenDepth = 1;         // metres under the tiles' tops a body has fallen
+    static constexpr double kAdAppearSeconds = 1.0;  // real seconds an asked-for ad has to show up
+    bool adHold_ = false, adSeen_ = false;           // the game stands still under an ad; it came
+    double adHeldAt_ = 0;
     int aiCount_ = 0;
     bool startTapped_ = false;
     bool ended_ = false;

@@ -47,13 +47,14 @@ float StripArea(const CandyPieceModel::Strip& s) {
 }
 
 TEST(CandyShapes, ThePiecesOfEveryShapeTileTheWholeCandyAndAFingerLandsOnEachOne) {
-    const float radius = 1.1f, size = 0.62f, band = 0.2f;
+    // The shipped candy: a ring cut fine, some forty pieces, each only a few samples of the curve.
+    const float radius = 1.1f, size = 0.72f, band = 0.2f;
     for (const char* shape : {"Circle", "Triangle", "Star", "Heart"}) {
         SCOPED_TRACE(shape);
         std::vector<Vec2> outline = CandyShapeOutline(shape, size);
         ASSERT_FALSE(outline.empty());
         float total = 0;
-        for (auto [part, count] : {std::pair{CandyPart::Shape, 6}, {CandyPart::Outline, 20}, {CandyPart::Outer, 10}})
+        for (auto [part, count] : {std::pair{CandyPart::Shape, 6}, {CandyPart::Outline, 44}, {CandyPart::Outer, 10}})
             for (int k = 0; k < count; ++k) {
                 CandyPieceModel::Strip s = CandyPieceModel::Build(shape, part, k, count, radius, size, band);
                 ASSERT_GE(s.inner.size(), 2u);

@@ -386,8 +386,16 @@ TEST_F(CupsGame, AFingersTapOnTheCupThatHoldsTheBallsWins) {
     CupsAndBalls* level = Level();
     ASSERT_TRUE(level && level->shellGame);
     EXPECT_GE(level->shellGame->cups.size(), 4u);
-    Tap({270, 480});  // the home screen's tap starts the stage
+    // The home screen's touch starts the stage; held a moment, it reaches the touch surface while
+    // the level takes input, and the player at the table must not walk off for it.
+    Vec3 stands = level->playerCharacter->GetTransform().Position();
+    eng::Ui().Layout(540, 960);
+    eng::Ui().Pointer(eng::PointerPhase::Down, {270, 480}, 1);
+    for (int i = 0; i < 12; ++i) Frame();
+    eng::Ui().Pointer(eng::PointerPhase::Up, {270, 480}, 1);
+    ASSERT_TRUE(level->HasStarted());
     ASSERT_TRUE(Until([&] { return level->shellGame->CanPickCup; }, 20));
+    EXPECT_LT((level->playerCharacter->GetTransform().Position() - stands).Length(), 0.01f);
     const eng::Camera* cam = eng::Camera::Main(eng::GameWorld());
     ASSERT_TRUE(cam);
     auto tapCup = [&](ShellGameCup* cup) {

@@ -4,6 +4,7 @@
 // in build/screens/ to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "../shell/bot_fixture.h"
@@ -18,6 +19,21 @@ namespace game::testing {
 namespace {
 
 using CandyScreens = ScreenFixture;
+using eng::Vec3;
+
+// The screen rectangle (least and most corner) round the box between corners[0] and corners[1],
+// in the space of `space` (the world when null).
+void ScreenBox(const eng::Camera* cam, const Phone& s, const Vec3 (&corners)[2], const eng::Transform* space, eng::Vec2 out[2]) {
+    out[0] = {1e9f, 1e9f};
+    out[1] = {-1e9f, -1e9f};
+    for (int k = 0; k < 8; ++k) {
+        Vec3 c{corners[k & 1].x, corners[(k >> 1) & 1].y, corners[(k >> 2) & 1].z};
+        if (space) c = space->TransformPoint(c);
+        Vec3 p = cam->WorldToScreenPoint(c, {float(s.w), float(s.h)});
+        out[0] = {std::min(out[0].x, p.x), std::min(out[0].y, p.y)};
+        out[1] = {std::max(out[1].x, p.x), std::max(out[1].y, p.y)};
+    }
+}
 
 TEST_F(CandyScreens, TheHintsTheClockTheBoxesAndTheWholeCandyStayOnTallAndShortPhones) {
     std::vector<int> levels = LevelsOfKind(CandyCarve::kTypeName);
@@ -44,8 +60,20 @@ TEST_F(CandyScreens, TheHintsTheClockTheBoxesAndTheWholeCandyStayOnTallAndShortP
             if (hud->IsClockShown()) ExpectOnScreen(ScreenRect(hud->txtClock->GetObject()), s, "clock " + where);
             if (hint == 0)
                 for (auto& box : game->listCandyBoxes) inPicture(box->GetTransform().Position(), s, "a box " + where);
-            if (hint == 1)
+            if (hint == 1) {
                 for (auto& piece : game->currentCandyBox->listPieces) inPicture(piece->TapPoint(), s, "a piece " + where);
+                // The pointing hand shows where to tap without hiding the candy it points at.
+                eng::Vec2 candy[2], hand[2];
+                Vec3 mid = game->currentCandyBox->CandyBase->GetTransform().Position();
+                ScreenBox(cam, s, {mid - Vec3{1.1f, 0, 1.1f}, mid + Vec3{1.1f, 0, 1.1f}}, nullptr, candy);
+                const eng::MeshRenderer* glove = game->tutHand->GetComponentInChildren<eng::MeshRenderer>();
+                ASSERT_TRUE(glove && glove->mesh) << where;
+                Vec3 lo, hi;
+                glove->mesh->Bounds(lo, hi);
+                ScreenBox(cam, s, {lo, hi}, &glove->GetTransform(), hand);
+                float area = [](const eng::Vec2* b) { return (b[1].x - b[0].x) * (b[1].y - b[0].y); }(hand);
+                EXPECT_LT(area, 0.1f * (candy[1].x - candy[0].x) * (candy[1].y - candy[0].y)) << "the hand's size " << where;
+            }
             EXPECT_GT(DistinctColours(Shot(std::string("candy_carve_") + moment + "_" + s.name, s.w, s.h)), 30) << where;
         }
     };

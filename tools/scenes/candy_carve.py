@@ -11,10 +11,12 @@ LID = (2.8, 0.3, 2.8)
 CANDY_Y = 0.24
 TABLE_Y = 0.7       # the table's top, where the boxes stand
 # The candy: its rim, the shape's reach from the middle, the groove's width and the thickness.
-RADIUS, SIZE, BAND, THICK = 1.1, 0.62, 0.2, 0.08
-# Pieces of each part: the groove's ring (so its pieces are a finger wide), the shape's sectors and
-# the outer pieces round it.
-RING = {"Circle": 20, "Triangle": 21, "Star": 25, "Heart": 22}
+RADIUS, SIZE, BAND, THICK = 1.1, 0.72, 0.2, 0.08
+# Pieces of each part: the groove's ring, the shape's sectors and the outer pieces round it. The
+# ring is cut fine, about 0.105 m of groove a piece whatever the shape, so carving is a steady
+# run of taps along the line (some forty), not a handful; the groove stays as wide as ever, so
+# aiming is no harder.
+RING = {"Circle": 43, "Triangle": 36, "Star": 44, "Heart": 38}
 SHAPE_PIECES, OUTER_PIECES = 6, 10
 # The carving view sits 3.8 m behind the chosen box (the level puts it there) at this height over
 # the candy, looking down at it.
@@ -141,7 +143,11 @@ def level(n, season, name, sky, accent, tune):
         guards.append("#guard%d" % k)
     props.append({"prefab": "Characters/Guard", "name": "Executor", "id": "executor",
                   "position": [2.4, 0, back + 2.2], "euler": [0, -130, 0]})
-    props.append({"name": "TutHand", "id": "tutHand", "active": False, "components": [{"type": "CandyHandModel", "scale": 1.2}]})
+    # The level holds the hand 0.4 m over the piece it points at; the glove hangs that far below it,
+    # so its fingertip taps the candy as it bobs. It is kept small and tipped in from the side, as a
+    # finger comes in, so that it hides as little of the candy as it can.
+    props.append({"name": "TutHand", "id": "tutHand", "active": False, "children": [
+        {"name": "Glove", "position": [0, -0.4, 0], "euler": [0, 0, -25], "components": [{"type": "CandyHandModel", "scale": 0.7}]}]})
     props.append({"name": "Confetti", "id": "confetti", "position": [0, 4, back - 1], "active": False,
                   "components": [{"type": "ParticleSystem", "preset": "confetti", "loop": False}]})
     candies = [{"prefab": "Props/Candy%s" % s, "name": s, "id": "candy%s" % s, "active": False} for s in tune["shapes"]]
@@ -164,11 +170,12 @@ def level(n, season, name, sky, accent, tune):
 
 # (opens a season, title, sky, accent, tuning). The first table is a row of three boxes with every
 # shape and a roomy clock; the second a square of four with the harder shapes (the longest
-# grooves) and less time. A careful player needs about a third of a second a piece.
+# grooves) and less time. A careful player needs about 0.4 s a piece, so some 16 s for the longest
+# ring: the first clock leaves a dawdler room, the second only a steady hand.
 TUNING = []
-TUNING.append((False, "Honey Trio", "sky_noon", "Teal", {"cols": 3, "rows": 1, "duration": 30, "crowd": 8,
+TUNING.append((False, "Honey Trio", "sky_noon", "Teal", {"cols": 3, "rows": 1, "duration": 34, "crowd": 8,
     "shapes": ["Circle", "Triangle", "Star", "Heart"], "init": (8, 9, -11), "choose": (0, 11, -13)}))
-TUNING.append((False, "Sugar Square", "sky_dusk", "Pink", {"cols": 2, "rows": 2, "duration": 22, "crowd": 6,
+TUNING.append((False, "Sugar Square", "sky_dusk", "Pink", {"cols": 2, "rows": 2, "duration": 26, "crowd": 6,
     "shapes": ["Triangle", "Star", "Heart"], "init": (-8, 9.5, -10), "choose": (0, 10.5, -10)}))
 
 def templates(first):

@@ -116,8 +116,10 @@ def level(n, season, name, sky, accent, tune):
     sets = [cup_set("game%d" % k, spec) for k, spec in enumerate(tune["games"])]
     widest = max((s["cups"] - 1) * s["spacing"] for s in tune["games"])
     props = scenery(accent) + table(widest + 1.4, 2.2)
+    # The player stands at the table: the tap that starts the level reaches the touch surface, which
+    # walks the player on while the level takes input, so a player here has no pace to walk with.
     props.append({"prefab": "Characters/Player", "name": "Player", "id": "player", "position": [0, 0, -APART],
-                  "overrides": [{"component": "HyperCharacter", "fields": {"MoveMode": 0}}]})
+                  "overrides": [{"component": "HyperCharacter", "fields": {"MoveMode": 0, "MoveSpeed": 0}}]})
     props.append({"prefab": "Characters/Contestant", "name": "Opponent", "id": "opponent", "position": [0, 0, APART],
                   "euler": [0, 180, 0], "overrides": [{"component": "HyperCharacter", "fields": {"MoveMode": 0}}]})
     gx = widest / 2 + 1.9
@@ -139,18 +141,25 @@ def level(n, season, name, sky, accent, tune):
         "sfxReveal": "cab_lift", "sfxCover": "cab_cover", "sfxShuffle": "cab_slide", "sfxCorrect": "cab_correct", "sfxWrong": "cab_wrong"}],
         "children": [{"name": "GameField", "id": "field", "children": props}, {"name": "Games", "children": sets}] + cams + [cups_hud()]}
 
-# (opens a season, title, sky, accent, tuning). Each level's sets take turns by season. The first
-# table plays three cups in a few unhurried steps, then a longer shuffle; the second four cups,
-# quicker, the last set with a flatter bow (gapRatio) that brings passing cups closer together.
-# "view" and "pitch" place the shuffle's camera: metres from the table's middle and degrees down.
+# (opens a season, title, sky, accent, tuning). Each level's sets take turns by season, the first
+# for seasons 0 and 1, then one a season, round again, and every set asks more than the one before:
+# more steps, so the last ones run quicker (a step's moves take switchTime / (1 + k / 5)), fewer of
+# the easy one-pair steps ("still"), and from the third set on a flatter bow (gapRatio) that brings
+# passing cups closer together. The first steps are slow enough to read the game by; a shuffle
+# lasts nine to ten seconds and its last moves a quarter to a third of a second. The first table
+# plays three cups, the second four. "view" and "pitch" place the shuffle's camera: metres from
+# the table's middle and degrees down.
 TUNING = []
 TUNING.append((False, "Three Cups", "sky_day", "Orange", {"view": 5.6, "pitch": 52, "games": [
-    {"name": "Warm Up", "cups": 3, "spacing": 0.85, "steps": 6, "switchTime": 0.6, "seed": 11, "curveGap": 0.45, "gapRatio": 1, "colour": 0},
-    {"name": "Long Shuffle", "cups": 3, "spacing": 0.85, "steps": 9, "switchTime": 0.55, "seed": 12, "curveGap": 0.45, "gapRatio": 1, "colour": 1}]}))
+    {"name": "Warm Up", "cups": 3, "spacing": 0.85, "steps": 12, "switchTime": 1.2, "delay": 0.4, "seed": 11, "still": 1, "curveGap": 0.45, "gapRatio": 1, "colour": 0},
+    {"name": "Long Shuffle", "cups": 3, "spacing": 0.85, "steps": 14, "switchTime": 1.1, "delay": 0.4, "seed": 12, "still": 1, "curveGap": 0.45, "gapRatio": 1, "colour": 1},
+    {"name": "Quick Hands", "cups": 3, "spacing": 0.85, "steps": 16, "switchTime": 1.05, "delay": 0.4, "seed": 13, "curveGap": 0.45, "gapRatio": 0.9, "colour": 2},
+    {"name": "Close Calls", "cups": 3, "spacing": 0.85, "steps": 18, "switchTime": 1.0, "delay": 0.4, "seed": 14, "curveGap": 0.4, "gapRatio": 0.85, "colour": 3}]}))
 TUNING.append((False, "Four Cups", "sky_dusk", "Pink", {"view": 6.3, "pitch": 55, "games": [
-    {"name": "Four Quick", "cups": 4, "spacing": 0.8, "steps": 8, "switchTime": 0.5, "seed": 21, "still": 1, "curveGap": 0.4, "gapRatio": 1, "colour": 2},
-    {"name": "Four Close", "cups": 4, "spacing": 0.8, "steps": 10, "switchTime": 0.45, "seed": 22, "still": 1, "curveGap": 0.4, "gapRatio": 0.8, "colour": 3},
-    {"name": "Four Long", "cups": 4, "spacing": 0.8, "steps": 12, "switchTime": 0.5, "seed": 23, "curveGap": 0.4, "gapRatio": 1.1, "colour": 0}]}))
+    {"name": "Four Steady", "cups": 4, "spacing": 0.8, "steps": 12, "switchTime": 1.2, "delay": 0.4, "seed": 21, "still": 1, "curveGap": 0.4, "gapRatio": 1, "colour": 2},
+    {"name": "Four Quick", "cups": 4, "spacing": 0.8, "steps": 14, "switchTime": 1.1, "delay": 0.4, "seed": 22, "still": 1, "curveGap": 0.4, "gapRatio": 1, "colour": 3},
+    {"name": "Four Close", "cups": 4, "spacing": 0.8, "steps": 16, "switchTime": 1.05, "delay": 0.4, "seed": 23, "curveGap": 0.4, "gapRatio": 0.8, "colour": 0},
+    {"name": "Four Long", "cups": 4, "spacing": 0.8, "steps": 18, "switchTime": 1.0, "delay": 0.4, "seed": 24, "curveGap": 0.4, "gapRatio": 0.9, "colour": 1}]}))
 
 def templates(first):
     """The templates numbered from `first` on."""

@@ -17,7 +17,7 @@ namespace game {
 namespace {
 
 // Absent-minded: the chance a tap lands inside the line, and the extra pause between taps, s.
-constexpr float kSlipChance = 0.1f;
+constexpr float kSlipChance = 0.05f;
 constexpr float kDawdleMin = 0.15f, kDawdleMax = 0.5f;
 // How far above a box's foot a person taps it, metres.
 constexpr float kBoxTapHeight = 0.4f;

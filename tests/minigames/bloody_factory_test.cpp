@@ -7,6 +7,7 @@
 // panel's buttons, the stick, and the auto-player on every template at several seasons and skills.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "minigames/arena/bloody_factory/ui_bloody_factory.h"
 #include "nav/nav_components.h"
 #include "render/render_assets.h"
+#include "shell/level_controller.h"
 #include "tests/minigames/booted_level.h"
 #include "tests/minigames/kind_scene.h"
 #include "tests/shell/bot_fixture.h"
@@ -179,6 +181,23 @@ TEST_F(FactoryScene, AHiderWhoOutlastsTheClockWinsAndTheHuggiesStop) {
     for (int k = 0; k < 2; ++k) EXPECT_EQ(game->Hunter(static_cast<size_t>(k))->CurrentState, CharacterState::Stunned);
     EXPECT_EQ(Hider(0)->CurrentState, CharacterState::Win);
     EXPECT_FALSE(offer->WasOffered());
+}
+
+TEST_F(FactoryScene, ABlowThatLandsAsTheClockRunsOutLeavesTheWin) {
+    for (bool afterTheResult : {false, true}) {
+        SCOPED_TRACE(afterTheResult ? "after the stage took the win" : "while the ending runs");
+        Hunt(static_cast<int>(CharacterRole::Hide));
+        game->TimeUp();
+        if (afterTheResult) {
+            ASSERT_TRUE(Until([&] { return !stage->results.empty(); }, 2));
+        }
+        Strike(0);
+        Seconds(2);
+        EXPECT_EQ(stage->results, std::vector<bool>{true});
+        EXPECT_FALSE(offer->WasOffered());
+        EXPECT_EQ(eng::GameClock().TimeScale(), 1);
+        Rebuild();
+    }
 }
 
 TEST_F(FactoryScene, ACaughtHiderIsOfferedOneReviveThatStandsItUpAndASecondCatchLosesAtOnce) {
@@ -373,7 +392,71 @@ TEST_F(FactoryGame, TheHideButtonAndADragSteerTheHiderAndTheHuggyButtonsVideoMak
     }
 }
 
-using FactoryBot = BotFixture;
+class FactoryBot : public BotFixture {
+protected:
+    // One level played by the bot at skill 1 with the videos paying at once (the test mode of the
+    // operator's settings), as a player online sees the role panel: whether it won, and which
+    // role it played.
+    struct Played {
+        bool win = false;
+        CharacterRole role = CharacterRole::None;
+    };
+    Played PlayWithVideos(int level, int season, uint64_t seed) {
+        Played out;
+        SaveAt(level, season);
+        {
+            std::ofstream settings(dataDir + "/settings.json");
+            settings << R"({"ForTesting": true})";
+        }
+        Launch(seed);
+        BotSettings settings;
+        settings.seed = seed;
+        settings.shopChance = 0;
+        Bot bot(settings);
+        std::vector<BotTouch> touches;
+        BotResult result;
+        for (int frame = 0; frame < 20000; ++frame) {
+            for (const BotTouch& t : touches) eng::Ui().Pointer(t.phase, t.pixel, t.finger);
+            touches.clear();
+            eng::GameWorld().Frame(1.0f / 60.0f);
+            GlobalController::ScreenPixels = {540, 960};
+            eng::Ui().Layout(540, 960);
+            bot.Step(1.0f / 60.0f, touches);
+            if (auto* game = dynamic_cast<BloodyFactory*>(LevelController::Instance() ? LevelController::Instance()->Level.Get() : nullptr);
+                game && game->PlayerRole() != CharacterRole::None)
+                out.role = game->PlayerRole();
+            EXPECT_EQ(bot.Stuck(), "");
+            if (bot.TakeResult(result)) break;
+        }
+        out.win = result.win;
+        Shutdown();
+        (void)std::system(("rm -rf '" + dataDir + "'").c_str());
+        dataDir = MakeTempDir();
+        return out;
+    }
+};
+
+// Without videos the role panel only ever gives the free hide; with them the bot also buys the
+// huggy now and then, and a skilled one wins that hunt too, early and late in the seasons.
+TEST_F(FactoryBot, WithVideosTheBotAlsoHuntsAsTheHuggyAndWinsThat) {
+    std::vector<int> levels = LevelsOfKind(BloodyFactory::kTypeName);
+    ASSERT_EQ(levels.size(), 2u);
+    int hunts = 0, huntsWon = 0, games = 0, won = 0;
+    for (int level : levels)
+        for (int season : {0, 12})
+            for (uint64_t seed = 1; seed <= 6; ++seed) {
+                SCOPED_TRACE(::testing::Message() << "level " << level << ", season " << season << ", seed " << seed);
+                Played p = PlayWithVideos(level, season, seed);
+                ++games;
+                won += p.win;
+                if (p.role != CharacterRole::Killer) continue;
+                ++hunts;
+                huntsWon += p.win;
+            }
+    EXPECT_GE(hunts, 3) << "the bot hardly ever bought the huggy";
+    EXPECT_GE(huntsWon, hunts - 1);
+    EXPECT_GE(won, games - 2);
+}
 
 TEST_F(FactoryBot, ASkilledBotWinsEveryTemplateAtEverySeasonAndAClumsyOneLosesMore) {
     std::vector<int> levels = LevelsOfKind(BloodyFactory::kTypeName);

@@ -61,6 +61,20 @@ TEST(MarbleRules, TheSwipeThrowsSidewaysByHalfItsWidthAndForwardByItsLengthWithi
     EXPECT_NEAR(MarblePlay::SwipeImpulse({0, -100}, 0.01f, {5, 3}).z, 3, 1e-4f);
 }
 
+TEST(MarbleRules, LaterSeasonsAskMoreMarblesButLeaveAShotToSpare) {
+    struct Case { int drawn, season, step, most, shots, asked; const char* what; } cases[] = {
+        {2, 20, 0, 2, 5, 2, "without a step the seasons change nothing"},
+        {2, 7, 8, 2, 5, 2, "before the first step"},
+        {2, 8, 8, 2, 5, 3, "one more from the first step"},
+        {2, 40, 8, 2, 5, 4, "no more than the most"},
+        {4, 16, 8, 2, 5, 4, "never all the shots"},
+        {5, 0, 8, 2, 5, 5, "a range that asks every shot is the level's own"},
+        {0, 0, 8, 2, 5, 1, "at least one marble"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MarblePlay::Asked(c.drawn, c.season, c.step, c.most, c.shots), c.asked) << c.what;
+}
+
 TEST(MarbleRules, EachModeHasItsCompliment) {
     EXPECT_STREQ(MarblePlay::Compliment(0), "It's cool to be NOOB.");
     EXPECT_STREQ(MarblePlay::Compliment(1), "Excellent!");
@@ -236,6 +250,22 @@ TEST_F(MarbleScene, TheModeChoiceOpensOnceInPlayAndSetsTheBoundsTheMarblesAskedA
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(MarbleScene, TheSwipeIsMeasuredFromWhereTheFingerWentDown) {
+    Build();
+    StartIn(1);
+    // The drag is recognised a stretch after the press; the whole swipe, 400 pixels up the
+    // screen, throws (at 0.01 a pixel) with 4 forward, not the 3 of the stretch after it.
+    eng::PointerEvent begin, end;
+    begin.pressPosition = end.pressPosition = {270, 800};
+    begin.position = {270, 700};
+    end.position = {270, 400};
+    ui->OnBeginDrag(begin);
+    ui->OnEndDrag(end);
+    ASSERT_EQ(game->numMarblesOut, 1);
+    Frames(1);
+    EXPECT_NEAR(game->currentMarble->Rigid->Velocity().z, 4, 0.25f);
 }
 
 TEST_F(MarbleScene, TheNumberAskedIsDrawnFromTheRangeBothEndsIncluded) {

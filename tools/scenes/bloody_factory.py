@@ -29,6 +29,9 @@ def hall(w, d, inner):
              box("LaneLeft", (-hw + 1.2, 0.01, 0), (0.25, 0.02, d - 2), "Yellow"),
              box("LaneRight", (hw - 1.2, 0.01, 0), (0.25, 0.02, d - 2), "Yellow"),
              box("PenLine", (0, 0.01, hd - 5), (w - 3, 0.02, 0.3), "Pink"),
+             # The yard round the hall, a shade below its floor: a tall phone's view reaches past
+             # the outer walls, and there it should find ground, not the void.
+             box("Yard", (0, -0.53, 0), (w + 60, 1, d + 60), "Dark"),
              wall("WallSouth", 0, -hd - 0.5, w + 2, 1, 1.2), wall("WallNorth", 0, hd + 0.5, w + 2, 1, 3.2),
              wall("WallWest", -hw - 0.5, 0, 1, d), wall("WallEast", hw + 0.5, 0, 1, d)]
     for k, piece in enumerate(inner):
@@ -148,17 +151,19 @@ def level(n, season, name, sky, tune):
 # (opens a season, title, sky, tuning). The first hall is smaller, with six humans and two huggies
 # among a few machines; the second is wider and longer, split by two walls into lanes, with eight
 # humans and three huggies and a longer clock. A huggy walks a little slower than a human, and a
-# little faster each season up to `speedMax` of its pace. Inner pieces: ("wall", x, z, sx, sz) or
-# (machine, x, z, sx, sz, height, accent[, yaw]).
+# little faster each season up to `speedMax` of its pace; it hears a walking human within
+# `hearRange` metres, a little beyond the tip of its cone (any further, and a hider who slips
+# away from one huggy is heard by another across the hall). Inner pieces: ("wall", x, z, sx, sz)
+# or (machine, x, z, sx, sz, height, accent[, yaw]).
 TUNING = []
 TUNING.append((False, "Night Shift", "sky_dusk", {"size": (20, 28), "duration": 40, "countdown": 5, "boost": 1.3,
-    "humanSpeed": 2.6, "huggySpeed": 2.25, "hearRange": 12, "perSeason": 0.015, "speedMax": 1.15,
+    "humanSpeed": 2.6, "huggySpeed": 2.25, "hearRange": 8, "perSeason": 0.015, "speedMax": 1.15,
     "inner": [("press", -5.5, -4, 3, 2.4, 2.6, 0), ("crates", 5, -3, 2.6, 1.6, 2.2, 1), ("conveyor", 0, 4, 7, 1.6, 1.4, 2),
               ("press", 6, 6.5, 2.4, 2.4, 2.8, 3), ("crates", -6, 7, 2.4, 1.6, 2.2, 0)],
     "humans": [(0, -9), (-6, -10), (6, -9), (-3, -1), (7, 1), (-7, 1)],
     "huggies": [(-3, 11), (3, 11)]}))
 TUNING.append((False, "Assembly Line", "sky_noon", {"size": (24, 32), "duration": 50, "countdown": 5, "boost": 1.3,
-    "humanSpeed": 2.6, "huggySpeed": 2.2, "hearRange": 12, "perSeason": 0.015, "speedMax": 1.15,
+    "humanSpeed": 2.6, "huggySpeed": 2.2, "hearRange": 8, "perSeason": 0.015, "speedMax": 1.15,
     "inner": [("wall", -6, 0, 1, 10), ("wall", 6, 0, 1, 10), ("press", 0, -5, 3, 2.4, 2.6, 1), ("conveyor", 0, 4, 6, 1.6, 1.4, 0),
               ("crates", -9.5, -8, 2.4, 1.6, 2.2, 2), ("crates", 9.5, 8, 2.4, 1.6, 2.2, 3), ("press", -9.5, 8.5, 2.4, 2.4, 2.8, 2),
               ("press", 9.5, -8.5, 2.4, 2.4, 2.8, 0)],

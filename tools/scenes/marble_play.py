@@ -141,7 +141,7 @@ def level(n, season, name, sky, accent, tune):
         "requireMarblesRange": {"value": lo, "Min": lo, "Max": hi}, "totalMarbles": tune["shots"], "ui": "#hud",
         "eGroundMini": "#goalSparks", "eVictory": "#victory",
         "sfxSwoosh": "marble_swoosh", "sfxHitGoal": "marble_goal", "sfxHitGoalWin": "marble_goal_win",
-        "modeForceRanges": ranges}],
+        "modeForceRanges": ranges, "requireStepSeasons": tune["step"][0], "requireMoreMax": tune["step"][1]}],
         "children": [{"name": "GameField", "id": "field", "children": props}, template,
                      {"name": "CamInit", "id": "camInit", "position": cam_init[0], "euler": cam_init[1]},
                      {"name": "CamStart", "id": "camStart", "position": cam_start[0], "euler": cam_start[1]},
@@ -153,12 +153,13 @@ def level(n, season, name, sky, accent, tune):
 # a marble of 1 kg) for noob, pro and hacker: noob holds any swipe near the strength that reaches
 # the hole, pro lets the swipe decide, hacker holds it on that strength. The first yard has the
 # hole straight ahead and near; the second further off to the side, with a wider start line and
-# one marble more asked at most.
+# one marble more asked at most. "step": every so many seasons one marble more is asked, up to so
+# many more (a set always keeps one shot to spare).
 TUNING = []
 TUNING.append((False, "Marble Yard", "sky_day", "Orange", {"goal": (0, 4.5), "width": 5, "spread": 1.0, "beyond": 3.5,
-    "forceRatio": 0.009, "require": (2, 3), "shots": 5, "modes": [(3.4, 5.0), (1.0, 9.0), (3.9, 4.4)]}))
+    "forceRatio": 0.009, "require": (2, 3), "shots": 5, "step": (8, 1), "modes": [(3.4, 5.0), (1.0, 9.0), (3.9, 4.4)]}))
 TUNING.append((False, "Long Roll", "sky_noon", "Blue", {"goal": (0.8, 6.0), "width": 6, "spread": 1.4, "beyond": 3.5,
-    "forceRatio": 0.01, "require": (2, 4), "shots": 5, "modes": [(4.2, 6.0), (1.0, 10.0), (4.6, 5.0)]}))
+    "forceRatio": 0.01, "require": (2, 4), "shots": 5, "step": (8, 1), "modes": [(4.2, 6.0), (1.0, 10.0), (4.6, 5.0)]}))
 
 def templates(first):
     """The templates numbered from `first` on."""

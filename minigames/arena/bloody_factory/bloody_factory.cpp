@@ -293,6 +293,10 @@ void BloodyFactory::OnHumanDeath(Human* h) {
     for (size_t i = 0; i < ListHumans.size(); ++i)
         if (Hider(i) == h) downAt_[i] = static_cast<float>(eng::GameClock().Time());
     int all = static_cast<int>(ListHumans.size());
+    // Once the ending has begun (or the stage took its result) the outcome stands: a huggy's
+    // swing that lands as the clock runs out must not call back a win or offer a revive that
+    // would freeze the game under a display already gone.
+    if (h == Player.Get() && (isRevivalPending || StageBase::Over())) return;
     if (h->Type == CharacterType::AI) {
         // Out of the hunters' sight while it lies there.
         h->GetObject()->SetLayerRecursively(eng::Layers::NameToLayer("DeathGround"));

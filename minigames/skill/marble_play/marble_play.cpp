@@ -156,6 +156,8 @@ void MarblePlay::Serialize(eng::Archive& a) {
     a("sfxHitGoal", sfxHitGoal);
     a("sfxHitGoalWin", sfxHitGoalWin);
     a("modeForceRanges", modeForceRanges);
+    a("requireStepSeasons", requireStepSeasons);
+    a("requireMoreMax", requireMoreMax);
     a("maxShotSeconds", maxShotSeconds);
     a("outOfYardY", outOfYardY);
 }
@@ -173,6 +175,13 @@ Vec3 MarblePlay::SwipeImpulse(eng::Vec2 delta, float ratio, RangeFloat bounds) {
     float v = std::fabs(delta.y) * ratio;
     float lo = std::min(bounds.Min, bounds.Max), hi = std::max(bounds.Min, bounds.Max);
     return {delta.x * ratio * 0.5f, v / 5, std::clamp(v, lo, hi)};
+}
+
+int MarblePlay::Asked(int drawn, int season, int stepSeasons, int moreMax, int shots) {
+    int more = stepSeasons > 0 && season > 0 ? std::min(std::max(0, moreMax), season / stepSeasons) : 0;
+    // The seasons' extra marbles leave one shot to spare; a range that asks more is the level's own.
+    int asked = std::max(drawn, std::min(drawn + more, shots - 1));
+    return std::max(1, asked);
 }
 
 const char* MarblePlay::Compliment(int m) {
@@ -194,7 +203,8 @@ void MarblePlay::SetUp() {
     int lo = std::min(requireMarblesRange.Min, requireMarblesRange.Max);
     int hi = std::max(requireMarblesRange.Min, requireMarblesRange.Max);
     // A level always asks for at least one marble.
-    requireMarbles = std::max(1, eng::Rng().RangeInclusive(lo, hi));
+    requireMarbles = Asked(eng::Rng().RangeInclusive(lo, hi), GlobalController::SeasonIndex, requireStepSeasons,
+                           requireMoreMax, totalMarbles);
     if (ui) ui->theGame = this;
     eng::Ref<MarblePlay> self(this);
     MoveCamera(*this, "ArriveInit", camInit.Get(), 1, 0, [self] {

@@ -108,6 +108,9 @@ public:
     bool isLevelStarted = false;
     int requireMarbles = 0;
     bool isRevived = false;               // the one revive offer was made
+    // The seasons ask for more: one marble more every `requireStepSeasons` seasons (0: never), at
+    // most `requireMoreMax` more, and never so many that a set leaves no shot to spare.
+    int requireStepSeasons = 0, requireMoreMax = 0;
     float maxShotSeconds = 12;            // a shot is over this long after the flick, however it rolls
     float outOfYardY = -3;                // a marble below this height has left the yard
 
@@ -132,6 +135,8 @@ public:
     // The impulse a swipe of `delta` gives within `bounds`: sideways half the swipe's x, forward
     // its length up the screen held to the bounds, and a fifth of that length upwards.
     static eng::Vec3 SwipeImpulse(eng::Vec2 delta, float ratio, RangeFloat bounds);
+    // The marbles asked: `drawn` from the range, raised for `season` as the fields above say.
+    static int Asked(int drawn, int season, int stepSeasons, int moreMax, int shots);
     // What the display says on a win in `mode`.
     static const char* Compliment(int mode);
     // Marbles still to flick in this set.

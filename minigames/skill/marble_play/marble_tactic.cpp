@@ -23,11 +23,14 @@ constexpr float kHackerChance = 0.25f, kProChance = 0.15f;
 constexpr float kRetrySeconds = 1.5f;
 // Its errors, as one standard deviation: the aim (degrees) and the strength (a share of it),
 // at its sharpest and where its mind is elsewhere; the skill scales between them.
-constexpr float kAimSharp = 0.5f, kAimCareless = 15;
+constexpr float kAimSharp = 0.5f, kAimCareless = 20;
 constexpr float kStrengthSharp = 0.04f, kStrengthCareless = 0.5f;
 // How long the thumb takes over a swipe, seconds.
 constexpr float kSwipeSeconds = 0.15f;
 constexpr float kDegrees = 3.14159265f / 180;
+// What one watched shot may teach about the strength (a factor on it), and how far all the
+// lessons of a level may take it; within half the hole's width of it, a shot was right.
+constexpr float kLessonLeast = 0.8f, kLessonMost = 1.25f, kTrimLeast = 0.7f, kTrimMost = 1.5f, kHoleHalf = 0.35f;
 
 // A rough bell curve from the bot's uniform source.
 float Gauss(BotMind& mind) {
@@ -124,6 +127,10 @@ private:
         if (!holeSeen) g = m + eng::Vec3{0, 0, 5};
         float angle = (kAimSharp + (kAimCareless - kAimSharp) * care_) * Gauss(mind);
         float strength = (kStrengthSharp + (kStrengthCareless - kStrengthSharp) * care_) * Gauss(mind);
+        if (attentive_) Learn(g);
+        strength = (1 + strength) * trim_ - 1;
+        last_ = &marble;
+        lastFrom_ = m;
         const RangeFloat& bounds = game.modeForceRanges[static_cast<size_t>(std::clamp(game.mode, 0, 2))];
         eng::Vec2 swipe = aim_.Swipe(m, g, game.forceRatio, bounds, angle, strength) * hud.PixelsPerUnit();
         eng::Vec2 size = eng::Ui().ScreenSize();
@@ -144,6 +151,22 @@ private:
         hand.Press(from_);
     }
 
+    // Where the last marble came to rest, short of the hole or past it, tells a watching player
+    // how much harder or softer the next must go: the roll's length grows with the square of
+    // the flick. A marble in the hole, or one stopped by another, teaches little, so each lesson
+    // is held to a small step.
+    void Learn(eng::Vec3 hole) {
+        Marble* before = last_.Get();
+        last_.Reset();
+        if (!before || before->Speed() > 0.05f) return;
+        eng::Vec3 stop = before->GetTransform().Position();
+        if (stop.y < 0) return;  // it went in
+        eng::Vec2 rolled{stop.x - lastFrom_.x, stop.z - lastFrom_.z}, wanted{hole.x - lastFrom_.x, hole.z - lastFrom_.z};
+        float got = rolled.Length(), want = wanted.Length();
+        if (got < 0.5f || std::fabs(got - want) < kHoleHalf) return;
+        trim_ = std::clamp(trim_ * std::clamp(std::sqrt(want / got), kLessonLeast, kLessonMost), kTrimLeast, kTrimMost);
+    }
+
     void Swipe(BotHand& hand, float dt) {
         swipeT_ += dt;
         float k = std::min(1.0f, swipeT_ / kSwipeSeconds);
@@ -154,6 +177,9 @@ private:
     }
 
     eng::Ref<SingleLevelController> level_;
+    eng::Ref<Marble> last_;  // the marble of its last shot, watched to learn from
+    eng::Vec3 lastFrom_;
+    float trim_ = 1;         // what it has learnt to add to (or take from) its feel for the strength
     MarbleAim aim_;
     float t_ = 0, actAt_ = -1, modeAt_ = -1, swipeT_ = 0, care_ = 0;
     eng::Vec2 from_, to_;

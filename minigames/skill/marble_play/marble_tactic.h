@@ -1,9 +1,11 @@
 // The auto-player's marble play. When the mode choice shows it taps a mode (now and then the
 // hacker mode's video). When a marble sits ready it swipes from the marble towards the hole it
 // sees on the screen: sideways by where the hole lies, up the screen as hard as the distance
-// feels, within the chosen mode's bounds. Its aim and its strength are off by an error that grows
-// as its skill falls, and an absent-minded level throws carelessly. It never reads the hidden
-// count or the drawn tuning; only what the screen shows and the rules of the mode it chose.
+// feels, within the chosen mode's bounds, and harder or softer as the last marble it watched
+// stopped short of the hole or rolled past it. Its aim and its strength are off by an error that
+// grows as its skill falls, and an absent-minded level throws carelessly and learns nothing. It
+// never reads the hidden count or the drawn tuning; only what the screen shows and the rules of
+// the mode it chose.
 #pragma once
 
 #include "core/math.h"

@@ -166,7 +166,9 @@ void UIMarblePlay::ShowCompliment(const std::string& compliment) {
 void UIMarblePlay::OnBeginDrag(const eng::PointerEvent& e) {
     if (!isTouchPadActive) return;
     isDrag = true;
-    pressPos = e.position;
+    // From where the finger went down: the stretch it moved before the drag was recognised is
+    // part of the swipe, or every flick would come out weaker than it was swiped.
+    pressPos = e.pressPosition;
 }
 
 void UIMarblePlay::OnEndDrag(const eng::PointerEvent& e) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "level_frame.h"
 #include "core/id.h"
 #include "tween/tweens.h"
 
@@ -203,7 +204,8 @@ private:
 
 }  // namespace
 
-// Weak, so a shared main added to bench/ later takes over (this file's ratio line then goes too).
+// Weak, so a shared main added to bench/ later takes over (this file's ratio lines and the level
+// frames' closing table then go too).
 __attribute__((weak)) int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -211,6 +213,7 @@ __attribute__((weak)) int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_Ours_Float", "BM_Tweeny_Float");
     reporter.PrintRatio("BM_Ours_Vec3", "BM_Tweeny_Vec3");
+    bench::PrintLevelFrameSummary();
     benchmark::Shutdown();
     return 0;
 }

@@ -105,10 +105,12 @@ void CharAnimController::GoLimp(eng::Animator& a) {
     a.Play(death, 0, 1);
     a.speed = 1;
     a.Advance(1);  // past the cross-fade: the pose is the clip's own
-    eng::Pose pose;
+    // Deaths come in bursts mid-level: the scratch keeps its room from one to the next.
+    static thread_local eng::Pose pose;
+    static thread_local std::vector<eng::Transform*> stack;
     pose.Resize(ctrl->joints.size());
     clip->Sample(1, pose);
-    std::vector<eng::Transform*> stack(a.GetTransform().Children().begin(), a.GetTransform().Children().end());
+    stack.assign(a.GetTransform().Children().begin(), a.GetTransform().Children().end());
     while (!stack.empty()) {
         eng::Transform* t = stack.back();
         stack.pop_back();
@@ -130,9 +132,19 @@ bool CharAnimController::CarriesModel(const eng::Rigidbody& r) const {
     return false;
 }
 
+namespace {
+// Where a body's children stood while its pivot moves under them; emptied for each use.
+std::vector<std::pair<eng::Transform*, eng::Vec3>>& ChildrenScratch() {
+    static thread_local std::vector<std::pair<eng::Transform*, eng::Vec3>> children;
+    children.clear();
+    return children;
+}
+}  // namespace
+
 void CharAnimController::PivotAtMiddle(eng::Rigidbody& r) {
     eng::Transform& body = r.GetTransform();
-    std::vector<eng::Collider*> colliders;
+    static thread_local std::vector<eng::Collider*> colliders;
+    colliders.clear();
     r.GetObject()->GetComponentsInChildren(colliders, false);
     eng::Vec3 sum;
     float volume = 0;
@@ -147,7 +159,7 @@ void CharAnimController::PivotAtMiddle(eng::Rigidbody& r) {
     }
     if (volume <= 0) return;
     eng::Vec3 middle = sum * (1 / volume);
-    std::vector<std::pair<eng::Transform*, eng::Vec3>> children;
+    std::vector<std::pair<eng::Transform*, eng::Vec3>>& children = ChildrenScratch();
     for (eng::Transform* child : body.Children()) children.emplace_back(child, child->Position());
     eng::Vec3 feet = body.Position();
     body.SetPosition(middle);
@@ -160,7 +172,7 @@ void CharAnimController::PivotAtMiddle(eng::Rigidbody& r) {
 
 void CharAnimController::PivotAtFeet(eng::Rigidbody& r) {
     eng::Transform& body = r.GetTransform();
-    std::vector<std::pair<eng::Transform*, eng::Vec3>> children;
+    std::vector<std::pair<eng::Transform*, eng::Vec3>>& children = ChildrenScratch();
     for (eng::Transform* child : body.Children()) children.emplace_back(child, child->Position());
     body.SetPosition(body.TransformPoint(feetOffset));
     for (auto& [child, at] : children) child->SetPosition(at);

@@ -85,8 +85,11 @@ void Human::MoveToRandomPos() {
 
 void Human::SetVisibility(bool visible) {
     if (skins.empty() && GetObject()) {
-        std::vector<eng::MeshRenderer*> found;
+        // Gathered on the first catch, mid-level: one allocation for the list, none for the search.
+        static thread_local std::vector<eng::MeshRenderer*> found;
+        found.clear();
         GetObject()->GetComponentsInChildren(found, true);
+        skins.reserve(found.size());
         for (eng::MeshRenderer* r : found)
             if (!cage || !IsUnder(&r->GetTransform(), cage.Get())) skins.emplace_back(r);
     }

@@ -1,5 +1,7 @@
 #include "frame/ui_single_level.h"
 
+#include <cstdio>
+
 #include "audio/audio_source.h"
 #include "frame/kit/canvas_match.h"
 #include "frame/kit/hints.h"
@@ -85,7 +87,10 @@ eng::Co UISingleLevel::CoCountdown() {
     for (;;) {
         if (txtCountDown) {
             txtCountDown->GetObject()->SetActive(true);
-            txtCountDown->text = "TIME TO HIDE \n<size=200>" + std::to_string(countdown) + "</size>";
+            // Written in place: the label keeps its room from one second to the next.
+            char line[64];
+            std::snprintf(line, sizeof line, "TIME TO HIDE \n<size=200>%d</size>", countdown);
+            txtCountDown->text.assign(line);
         }
         co_await eng::Wait(1.0f);
         --countdown;

@@ -223,12 +223,19 @@ void Animator::FireEvents(double from, double to, bool includeFrom) {
 }
 
 void Animator::Dispatch(int id) {
-    std::vector<std::pair<Component*, Id>> receivers;
+    // Events fire every few frames per runner: the list keeps its room. A receiver may fire
+    // another event from inside OnEventState, so each call takes its own slice of the list.
+    static thread_local std::vector<std::pair<Component*, Id>> list;
+    const size_t first = list.size();
     for (Object* o = GetObject(); o; o = o->Parent())
         for (auto& c : o->Components())
-            if (dynamic_cast<AnimationEventReceiver*>(c.get())) receivers.emplace_back(c.get(), c->GetId());
-    for (auto& [c, cid] : receivers)
+            if (dynamic_cast<AnimationEventReceiver*>(c.get())) list.emplace_back(c.get(), c->GetId());
+    const size_t last = list.size();
+    for (size_t i = first; i < last; ++i) {
+        auto [c, cid] = list[i];
         if (IsAlive(cid)) dynamic_cast<AnimationEventReceiver*>(c)->OnEventState(id);
+    }
+    list.resize(first);
 }
 
 void Animator::ApplyPose() {

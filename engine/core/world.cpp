@@ -110,7 +110,9 @@ void World::OnActiveChanged(Object* obj, bool nowActive) {
 
 void World::Destroy(Object* obj) {
     if (!obj || obj->destroyPending_) return;
-    std::vector<Object*> stack{obj};
+    // A shot or a body destroyed mid-level marks its whole tree: the walk keeps its room.
+    static thread_local std::vector<Object*> stack;
+    stack.assign(1, obj);
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();

@@ -24,6 +24,11 @@ float NavPath::Length() const {
 
 void NavQuery::SetSurface(const NavSurface* surface) {
     surface_ = surface;
+    // A crowd asks for paths all level long: the search's lists start with room for a long one.
+    open_.reserve(64);
+    lefts_.reserve(64);
+    rights_.reserve(64);
+    rects_.reserve(64);
     g_.clear();
     parent_.clear();
     seen_.clear();

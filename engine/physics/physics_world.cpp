@@ -50,6 +50,22 @@ PhysicsWorld& Physics() {
 
 PhysicsWorld::PhysicsWorld(const PhysicsSettings& s) : settings_(s) {
     for (uint32_t& r : layerRows_) r = kAllLayers;
+    // Room for a crowded level from the start (a crowd, its ragdolls, a volley of shots): the
+    // step's lists then never grow in the middle of play.
+    proxies_.reserve(512);
+    order_.reserve(512);
+    nodes_.reserve(1024);
+    bodies_.reserve(256);
+    solver_.reserve(256);
+    islandParent_.reserve(256);
+    islandTimer_.reserve(256);
+    pairs_.reserve(1024);
+    manifolds_.reserve(256);
+    previous_.reserve(256);
+    active_.reserve(256);
+    triggers_.reserve(256);
+    previousTriggers_.reserve(256);
+    events_.reserve(128);
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {

@@ -14,4 +14,13 @@ void Mesh::Bounds(Vec3& min, Vec3& max) const {
     }
 }
 
+void Mesh::CachedBounds(Vec3& min, Vec3& max) const {
+    if (boundsVersion_ == 0 || boundsVersion_ != version) {
+        Bounds(boundsMin_, boundsMax_);
+        boundsVersion_ = version;
+    }
+    min = boundsMin_;
+    max = boundsMax_;
+}
+
 }  // namespace eng

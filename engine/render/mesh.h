@@ -22,6 +22,12 @@ struct Mesh {
     void Touch() { ++version; }
     // Smallest box holding every vertex (local space).
     void Bounds(Vec3& min, Vec3& max) const;
+    // Bounds() as of this version: worked out once per change, for the renderer, which asks every
+    // frame of every mesh it draws.
+    void CachedBounds(Vec3& min, Vec3& max) const;
+
+    mutable uint32_t boundsVersion_ = 0;  // the version boundsMin_/boundsMax_ were taken at (0: never)
+    mutable Vec3 boundsMin_, boundsMax_;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "render/particles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -354,6 +355,9 @@ void ParticleSystem::OnDisable() {
 void ParticleSystem::Update() { Simulate(GameClock().DeltaTime()); }
 
 void ParticleSystem::Serialize(Archive& a) {
+    // A burst's first particles come mid-level (a shot, a catch): room for a small one is taken
+    // when the effect is loaded or copied.
+    particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 64)));
     a("customSpace", customSpace);
     if (!a.Reading()) return;
     if (const Json* it = a.Find("preset")) {

@@ -26,6 +26,16 @@ void PushQuad(Mesh& m, const Vec3 (&corners)[4], Color c) {
     m.indices.insert(m.indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
 }
 
+// Room for a busy frame's effects and shadows from the start: a burst of shots or a crowd coming
+// into view must not grow the buffers mid-level.
+void ReserveQuads(Mesh& m, size_t quads) {
+    m.positions.reserve(quads * 4);
+    m.normals.reserve(quads * 4);
+    m.uvs.reserve(quads * 4);
+    m.colors.reserve(quads * 4);
+    m.indices.reserve(quads * 6);
+}
+
 void ClearMesh(Mesh& m) {
     m.positions.clear();
     m.normals.clear();
@@ -50,6 +60,8 @@ void WorldBox(const Mat4& m, Vec3 min, Vec3 max, Vec3& outMin, Vec3& outMax) {
 RenderQueue::RenderQueue() {
     dynamic_.name = "FrameEffects";
     shadowMesh_.name = "FrameShadows";
+    ReserveQuads(dynamic_, 1024);
+    ReserveQuads(shadowMesh_, 256);
     shadowMaterial_.name = "BlobShadow";
     shadowMaterial_.unlit = true;
     shadowMaterial_.doubleSided = true;
@@ -132,11 +144,6 @@ bool RenderQueue::Build(const World& world, int width, int height) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
     });
-
-    // Forget bounds of meshes that are gone, now and then.
-    if (++builds_ % 120 == 0)
-        for (auto it = boundsCache_.begin(); it != boundsCache_.end();)
-            it = it->second.owner.expired() ? boundsCache_.erase(it) : std::next(it);
     return true;
 }
 
@@ -151,25 +158,14 @@ bool RenderQueue::Visible(Vec3 c, float radius) const {
     return true;
 }
 
-const RenderQueue::MeshBounds& RenderQueue::BoundsOf(const MeshRenderer& r) {
-    MeshBounds& b = boundsCache_[r.mesh.get()];
-    bool same = !b.owner.expired() && !b.owner.owner_before(r.mesh) && !r.mesh.owner_before(b.owner);
-    if (!same || b.version != r.mesh->version) {
-        b.owner = r.mesh;
-        b.version = r.mesh->version;
-        r.mesh->Bounds(b.min, b.max);
-    }
-    return b;
-}
-
 void RenderQueue::AddRenderer(const MeshRenderer& r) {
     if (!r.mesh || r.mesh->indices.empty()) return;
     ++stats_.renderers;
     DrawItem item;
     item.model = WorldMatrix(r.GetTransform());
-    const MeshBounds& b = BoundsOf(r);
-    Vec3 wmin, wmax;
-    WorldBox(item.model, b.min, b.max, wmin, wmax);
+    Vec3 bmin, bmax, wmin, wmax;
+    r.mesh->CachedBounds(bmin, bmax);
+    WorldBox(item.model, bmin, bmax, wmin, wmax);
     if (r.blobShadow) AddShadow(wmin, wmax);
     Vec3 centre = (wmin + wmax) * 0.5f;
     if (!Visible(centre, ((wmax - wmin) * 0.5f).Length())) {

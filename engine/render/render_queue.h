@@ -3,7 +3,6 @@
 // to front), blob shadows, and particles and trails turned into camera-facing geometry.
 #pragma once
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/world.h"
@@ -60,12 +59,6 @@ public:
     const RenderQueueStats& Stats() const { return stats_; }
 
 private:
-    struct MeshBounds {
-        std::weak_ptr<const Mesh> owner;
-        uint32_t version = 0;
-        Vec3 min, max;
-    };
-    const MeshBounds& BoundsOf(const MeshRenderer& r);
     void AddRenderer(const MeshRenderer& r);
     void AddParticles(const ParticleSystem& ps);
     void AddTrail(const TrailRenderer& tr);
@@ -81,7 +74,6 @@ private:
     Mesh shadowMesh_;     // this frame's blob shadows
     Material shadowMaterial_;
     Material defaultMaterial_;
-    std::unordered_map<const Mesh*, MeshBounds> boundsCache_;
     // Scratch kept between frames so a warm queue does not allocate.
     std::vector<const MeshRenderer*> renderers_;
     std::vector<const ParticleSystem*> systems_;
@@ -89,7 +81,6 @@ private:
     std::vector<std::pair<float, uint32_t>> particleOrder_;
     std::vector<TrailPoint> trailPoints_;
     uint32_t sequence_ = 0;
-    long builds_ = 0;
 };
 
 }  // namespace eng

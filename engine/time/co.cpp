@@ -2,7 +2,64 @@
 
 #include "time/clock.h"
 
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RECESS_FRAMES_FROM_HEAP 1  // the sanitizer must see each frame's own life
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RECESS_FRAMES_FROM_HEAP 1
+#endif
+#endif
+
 namespace eng {
+
+namespace {
+// Frames up to kLargest bytes, in classes kGrain bytes apart; kRefill frames of a class are carved
+// from one allocation when its list runs dry. The room is kept for the program's life: the lists
+// only ever hold as many frames as were once alive together.
+constexpr std::size_t kGrain = 64, kLargest = 4096, kClasses = kLargest / kGrain, kRefill = 8;
+
+struct FreeFrameLink {
+    FreeFrameLink* next;
+};
+
+FreeFrameLink*& FreeList(std::size_t cls) {
+    static thread_local FreeFrameLink* lists[kClasses] = {};
+    return lists[cls];
+}
+
+std::size_t ClassOf(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
+}  // namespace
+
+void* detail::AllocateFrame(std::size_t bytes) {
+#ifndef RECESS_FRAMES_FROM_HEAP
+    if (bytes <= kLargest) {
+        const std::size_t cls = ClassOf(bytes);
+        FreeFrameLink*& head = FreeList(cls);
+        if (!head) {
+            const std::size_t size = (cls + 1) * kGrain;
+            char* block = static_cast<char*>(::operator new(size * kRefill));
+            for (std::size_t i = 0; i < kRefill; ++i) head = new (block + i * size) FreeFrameLink{head};
+        }
+        FreeFrameLink* frame = head;
+        head = frame->next;
+        return frame;
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void detail::FreeFrame(void* frame, std::size_t bytes) noexcept {
+#ifndef RECESS_FRAMES_FROM_HEAP
+    if (bytes <= kLargest) {
+        FreeFrameLink*& head = FreeList(ClassOf(bytes));
+        head = new (frame) FreeFrameLink{head};
+        return;
+    }
+#endif
+    ::operator delete(frame);
+}
 
 namespace {
 bool TickHandle(Co::Handle h);

@@ -4,6 +4,7 @@
 //
 //   Co CoEnd(bool win) { co_await Wait(1.0f); ...; co_await NextFrame(); }
 #pragma once
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -14,6 +15,14 @@ namespace eng {
 
 enum class WaitKind { None, GameTime, RealTime, Frame, EndOfFrame, Until, Child };
 
+namespace detail {
+// Sequence frames come from free lists by size, refilled several at a time: a sequence started
+// on an event (a runner let go, a shot fired) reuses the room of one that ended, so a warm level
+// starts them without touching the heap.
+void* AllocateFrame(std::size_t bytes);
+void FreeFrame(void* frame, std::size_t bytes) noexcept;
+}  // namespace detail
+
 class Co {
 public:
     struct promise_type {
@@ -22,6 +31,9 @@ public:
         long frame = 0;        // frame count at which the wait started
         std::function<bool()> condition;
         coro::coroutine_handle<promise_type> child;
+
+        static void* operator new(std::size_t bytes) { return detail::AllocateFrame(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept { detail::FreeFrame(frame, bytes); }
 
         Co get_return_object() { return Co(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_never initial_suspend() noexcept { return {}; }

@@ -18,13 +18,14 @@ int BuildTextMesh(Font& font, const std::string& text, Color color, float charac
     mesh.uvs.clear();
     mesh.colors.clear();
     mesh.indices.clear();
-    std::vector<TextRun> runs;
+    // A number that counts down rebuilds every second: the scratch keeps its room between builds.
+    static thread_local std::vector<TextRun> runs;
+    static thread_local TextLayout layout;
     ParseRichText(text, 1, true, runs);
     TextLayoutSettings s;
     s.alignment = anchor;
     s.wordWrap = false;
     s.lineSpacing = lineSpacing;
-    TextLayout layout;
     LayoutText(font, text, runs, s, layout);
     int count = 0;
     GlyphQuad q;

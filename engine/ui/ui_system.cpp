@@ -200,6 +200,14 @@ void UiSystem::Build(UiDrawList& out) {
 
 void UiSystem::BuildOnce(UiDrawList& out) {
     out.Clear();
+    // Room for a crowded screen (outlined labels over a full HUD and a result panel) from the
+    // first frame, so a panel that fades in mid-level does not grow the list.
+    constexpr size_t kVertices = 8192;
+    if (out.vertices.capacity() < kVertices) {
+        out.vertices.reserve(kVertices);
+        out.indices.reserve(kVertices * 3 / 2);
+        out.commands.reserve(64);
+    }
     out_ = &out;
     const Texture* atlas = &UiAtlas::Get().GetTexture();
     for (const Node& n : nodes_) {

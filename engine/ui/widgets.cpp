@@ -250,6 +250,19 @@ void Text::Serialize(Archive& a) {
     a("shadowColor", shadowColor);
     a("shadowOffset", shadowOffset);
     a("raycastTarget", raycastTarget);
+    ReserveLayout();
+}
+
+void Text::ReserveLayout() const {
+    // A label's first layout often comes mid-level (a counter, a panel fading in): room for its
+    // own text, or a short one set later, is taken when the label is loaded or copied instead.
+    const size_t chars = std::max<size_t>(text.size(), 24);
+    key_.text.reserve(chars);
+    runs_.reserve(4);
+    layout_.items.reserve(chars + 4);
+    layout_.spans.reserve(4);
+    layout_.glyphs.reserve(chars);
+    layout_.lines.reserve(4);
 }
 
 TweenHandle Text::FadeAlpha(float to, float duration) {

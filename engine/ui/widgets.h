@@ -99,6 +99,7 @@ public:
     void BuildGeometry(const Rect& rect, float pixelsPerUnit, UiMesh& out) const;
 
 private:
+    void ReserveLayout() const;
     struct Key {
         std::string text;
         float fontSize = -1, lineSpacing = 0, minSize = 0;

@@ -110,3 +110,44 @@ TEST_F(SequenceTest, SequencesAndCallsDieWithTheirOwner) {
 }
 
 }  // namespace
+
+namespace {
+// Two frame sizes, so both a small and a large class of kept frames are in use.
+Co CoHoldsSmall(int id, int frames, int& finished, int& wrong) {
+    int mine[8];
+    for (int& v : mine) v = id;
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    for (int v : mine) wrong += v != id;
+    ++finished;
+}
+Co CoHoldsLarge(int id, int frames, int& finished, int& wrong) {
+    int mine[200];
+    for (int& v : mine) v = id;
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    for (int v : mine) wrong += v != id;
+    ++finished;
+}
+}  // namespace
+
+// Frames of ended sequences are handed to new ones: with many alive at once, ending out of order
+// and replaced as they end, each still keeps its own locals (no frame is ever given out twice).
+TEST_F(SequenceTest, SequencesAliveTogetherNeverShareAFrame) {
+    int finished = 0, wrong = 0, started = 0;
+    auto start = [&] {
+        int id = started++;
+        int frames = id * 7 % 5 + 1;
+        return id % 2 ? CoHoldsLarge(id, frames, finished, wrong) : CoHoldsSmall(id, frames, finished, wrong);
+    };
+    std::vector<Co> running;
+    for (int i = 0; i < 40; ++i) running.push_back(start());
+    for (int frame = 0; frame < 30; ++frame) {
+        world.Frame(0.1f);
+        for (Co& co : running)
+            if (co.Tick() && started < 200) {
+                co = Co();  // the ended frame goes back before the next one is asked for
+                co = start();
+            }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(finished, started);
+}

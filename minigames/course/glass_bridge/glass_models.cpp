@@ -94,7 +94,9 @@ std::shared_ptr<const Mesh> GlowMesh(Vec2 size) {
 std::shared_ptr<const Mesh> ShardMesh(const std::vector<Vec2>& corners, float thickness) {
     // Every pair of a bridge is cut the same way: its shards share their meshes.
     static std::map<std::vector<float>, std::shared_ptr<const Mesh>> made;
-    std::vector<float> key{thickness};
+    // Looked up on every pane that breaks: the key is written into room kept between calls.
+    static thread_local std::vector<float> key;
+    key.assign(1, thickness);
     for (const Vec2& c : corners) key.insert(key.end(), {c.x, c.y});
     if (auto it = made.find(key); it != made.end()) return it->second;
     auto mesh = std::make_shared<Mesh>();
@@ -170,6 +172,13 @@ std::shared_ptr<eng::Material> GlassMaterial() {
 }
 
 void GlassPaneModel::Awake() { Fill(GetObject(), PaneMesh(size), GlassMaterial()); }
+
+void GlassShardModel::Serialize(eng::Archive& a) {
+    a("corners", corners);
+    a("thickness", thickness);
+    // Cut when the bridge is built rather than when the pane breaks under a runner.
+    if (corners.size() >= 3) (void)ShardMesh(corners, thickness);
+}
 
 void GlassShardModel::Awake() { Fill(GetObject(), ShardMesh(corners, thickness), GlassMaterial()); }
 

@@ -30,7 +30,7 @@ public:
     static constexpr const char* kTypeName = "GlassShardModel";
     std::vector<eng::Vec2> corners;  // three points, metres
     float thickness = 0.08f;
-    void Serialize(eng::Archive& a) override { a("corners", corners); a("thickness", thickness); }
+    void Serialize(eng::Archive& a) override;
     void Awake() override;
 };
 

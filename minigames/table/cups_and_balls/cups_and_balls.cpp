@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "anim/animator.h"
@@ -126,6 +127,15 @@ void CABShellGame::Serialize(eng::Archive& a) {
 
 bool CABShellGame::IsArrangement(const CupOrder& order, size_t count, size_t slots) {
     if (order.Orders.size() != count) return false;
+    // Checked at every step of the shuffle: a table's slots fit one word, a bigger one gets a list.
+    if (slots <= 64) {
+        uint64_t taken = 0;
+        for (int slot : order.Orders) {
+            if (slot < 0 || static_cast<size_t>(slot) >= slots || (taken >> slot & 1)) return false;
+            taken |= uint64_t{1} << slot;
+        }
+        return true;
+    }
     std::vector<bool> taken(slots, false);
     for (int slot : order.Orders) {
         if (slot < 0 || static_cast<size_t>(slot) >= slots || taken[static_cast<size_t>(slot)]) return false;

@@ -32,6 +32,8 @@ def from_content(root: pathlib.Path, out: pathlib.Path) -> None:
         data = f.read_bytes()
         add(out, "content", data)
         add(out, "content", compact(data))  # a smaller input mutates faster
+    for f in sorted((root / "tests" / "replays").glob("*.jsonl")):
+        add(out, "recording", f.read_bytes())
 
 
 def from_run(game: str, out: pathlib.Path) -> None:

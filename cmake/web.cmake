@@ -16,6 +16,10 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # emscripten's libc++ has only <experimental/coroutine> (time/coro_shim.h), and its clang says so
 # at every coroutine.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# The page is built at -O2: -Os would make its code a quarter smaller to download (0.6 MB
+# compressed instead of 0.8) but every frame about ten times slower (tools/bench-web), and -O3 is
+# bigger again for no measurable gain in the frame.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # EM_ASM blocks name their arguments $0, $1, ...
 add_compile_options(-Wno-dollar-in-identifier-extension)
 
@@ -61,10 +65,21 @@ function(recess_web_page)
   target_link_libraries(recess_web PUBLIC recess_engine)
   target_link_libraries(recess PRIVATE recess_web)
 
+  # The package carries the font cut to the characters the text renderer draws (the rest of its
+  # glyphs were a quarter of the download and never reach the screen).
+  set(webFont ${CMAKE_BINARY_DIR}/web-font/${fontName})
+  find_program(RECESS_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  add_custom_command(OUTPUT ${webFont}
+    COMMAND ${RECESS_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/web_font.py ${RECESS_FONT} ${webFont}
+    DEPENDS ${RECESS_FONT} ${CMAKE_SOURCE_DIR}/tools/web_font.py ${CMAKE_SOURCE_DIR}/engine/ui/font.cpp
+    COMMENT "Cutting the page's font")
+  add_custom_target(recess_web_font DEPENDS ${webFont})
+  add_dependencies(recess recess_web_font)
+
   set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
   set_target_properties(recess PROPERTIES
     OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${RECESS_WEB_OUT}
-    LINK_DEPENDS "${shell};${RECESS_FONT}")
+    LINK_DEPENDS "${shell};${webFont}")
   # The renderer speaks GL ES 3.0, which is WebGL2 exactly. The prebuilt library cache is frozen,
   # so only built-in libraries are named here (no -sUSE_* ports); that also rules out GLFW's
   # page backend, which knows neither the device pixel ratio nor touches (the page host uses
@@ -78,7 +93,7 @@ function(recess_web_page)
     --shell-file ${shell}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@${RECESS_WEB_CONTENT}"
     "SHELL:--exclude-file *.cpp" "SHELL:--exclude-file *.h"
-    "SHELL:--preload-file ${RECESS_FONT}@${RECESS_WEB_FONT}")
+    "SHELL:--preload-file ${webFont}@${RECESS_WEB_FONT}")
   # The package is rebuilt when a content file changes, not only when the code does.
   file(GLOB_RECURSE contentFiles CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
   list(FILTER contentFiles EXCLUDE REGEX "\\.(cpp|h)$")

@@ -116,6 +116,8 @@ bool Page::Create(const PageSettings& settings, std::string* error) {
     settings_ = settings;
     if (settings_.maxPixelRatio < 1) settings_.maxPixelRatio = 1;
     const char* canvas = settings_.canvas.c_str();
+    // web/shell.html makes the canvas's context early with these same attributes (the browser
+    // hands that one back here); a change here is a change there.
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
@@ -197,6 +199,7 @@ void Page::Send(PointerPhase phase, Vec2 pixels, long id, bool claim) {
     if (finger < 0) return;  // more fingers than the game counts, or one it never saw go down
     lastPixels_[finger] = pixels;
     if (phase == PointerPhase::Up) touchUsed_[finger] = false;
+    lastFromMouse_ = id == kMouseId;
     if (OnPointer) OnPointer(phase, pixels, finger);
 }
 

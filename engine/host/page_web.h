@@ -32,6 +32,8 @@ public:
     // Fingers get the lowest free number when they touch, so one finger is finger 0, as the mouse's
     // left button is. Positions are canvas pixels from the top left.
     std::function<void(PointerPhase phase, Vec2 pixels, int finger)> OnPointer;
+    // Whether the event OnPointer was just given came from the mouse (else from a touch).
+    bool LastPointerFromMouse() const { return lastFromMouse_; }
     // True when the page is hidden (another tab, the phone's home screen), false when it is back.
     std::function<void(bool paused)> OnPause;
 
@@ -63,6 +65,7 @@ private:
     bool touchUsed_[kMaxFingers] = {};
     Vec2 lastPixels_[kMaxFingers] = {};
     bool hidden_ = false;
+    bool lastFromMouse_ = false;
     std::function<bool(float)> frame_;
     double lastFrameMs_ = 0;
     double firstFrameMs_ = -1, interactiveMs_ = -1;

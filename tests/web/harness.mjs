@@ -71,6 +71,22 @@ export function launch() {
   });
 }
 
+// A phone keeps a page's sound muted until the player touches it; the headless browser does not,
+// so every sound context of the context's pages starts suspended as it would there.
+export function muteSound(context) {
+  return context.addInitScript(() => {
+    const Native = window.AudioContext;
+    if (!Native) return;
+    const Muted = function (options) {
+      const ctx = new Native(options);
+      ctx.suspend();
+      return ctx;
+    };
+    Muted.prototype = Native.prototype;
+    window.AudioContext = Muted;
+  });
+}
+
 // A page of the game with its console kept and touches sent as the phone's touch screen sends them;
 // `network` (CDP's Network.emulateNetworkConditions) slows its downloads to a phone connection.
 export async function openGame(context, url, { network = null } = {}) {
@@ -121,7 +137,9 @@ export class Game {
   async touch(type, point, id = 1) {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [{ ...point, id }] : [] });
   }
+  // A tap lifts a finger held down first: the tap's lift would take it up anyway.
   async tap(element) {
+    await this.lift();
     const p = await this.at(element);
     await this.touch('touchStart', p);
     await sleep(60);

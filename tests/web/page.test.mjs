@@ -7,29 +7,19 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { densePhone, launch, openGame, phone, serve, shotDir, shown, sleep, text } from './harness.mjs';
+import { densePhone, launch, muteSound, openGame, phone, serve, shotDir, shown, sleep, text } from './harness.mjs';
 
 let server, browser, context, game;
 
 before(async () => {
-  fs.rmSync(shotDir, { recursive: true, force: true });
+  // Only this file's own pictures and notes go: the folder also holds every kind's.
   fs.mkdirSync(shotDir, { recursive: true });
+  for (const f of fs.readdirSync(shotDir))
+    if (/^(play|result|home|offer)-?.*\.(png|txt)$|^console\.txt$/.test(f)) fs.rmSync(path.join(shotDir, f));
   server = await serve();
   browser = await launch();
   context = await browser.newContext(phone);
-  // A phone keeps a page's sound muted until the player touches it; the headless browser does
-  // not, so every sound context starts suspended here as it would there.
-  await context.addInitScript(() => {
-    const Native = window.AudioContext;
-    if (!Native) return;
-    const Muted = function (options) {
-      const ctx = new Native(options);
-      ctx.suspend();
-      return ctx;
-    };
-    Muted.prototype = Native.prototype;
-    window.AudioContext = Muted;
-  });
+  await muteSound(context);
 });
 
 after(async () => {

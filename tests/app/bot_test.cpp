@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../shell/game_fixture.h"
+#include "run_recess.h"
 #include "core/world.h"
 #include "shell/bot.h"
 #include "minigames/course/red_light/red_light_tactic.h"
@@ -28,26 +29,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct BinRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// Runs the game binary; standard output and standard error are kept apart.
-BinRun RunRecess(const std::string& args, const std::string& scratch) {
-    BinRun r;
-    std::string errPath = scratch + "/stderr.txt";
-    std::string cmd = std::string(RECESS_BIN) + " " + args + " 2>'" + errPath + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadAll(errPath);
-    return r;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -71,7 +52,7 @@ protected:
 
 // Every line on standard output is one result; the run follows the game's rules from line to line.
 TEST_F(BotCli, PlaysSeveralLevelsAndSavesWhatItPrinted) {
-    BinRun r = RunRecess("--headless --bot --levels 4 --seed 3 --bot-skill 0.9 --data-dir " + dir + "/data", dir);
+    BinRun r = RunRecess("--headless --bot --levels 4 --seed 3 --bot-skill 0.9 --data-dir " + dir + "/data");
     if (OnPlaceholderLevel(r)) GTEST_SKIP() << "the levels have no mini-game that ends yet: " << r.err;
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines = Lines(r.out);
@@ -134,9 +115,9 @@ TEST_F(BotCli, PlaysSeveralLevelsAndSavesWhatItPrinted) {
 
 TEST_F(BotCli, SameSeedPrintsTheSameLines) {
     const std::string args = "--headless --bot --levels 2 --seed 11 --bot-skill 0.6 --data-dir ";
-    BinRun a = RunRecess(args + dir + "/a", dir);
+    BinRun a = RunRecess(args + dir + "/a");
     if (OnPlaceholderLevel(a)) GTEST_SKIP() << "the levels have no mini-game that ends yet: " << a.err;
-    BinRun b = RunRecess(args + dir + "/b", dir);
+    BinRun b = RunRecess(args + dir + "/b");
     ASSERT_EQ(a.exitCode, 0) << a.err;
     ASSERT_EQ(b.exitCode, 0) << b.err;
     EXPECT_EQ(Lines(a.out).size(), 2u);
@@ -146,7 +127,7 @@ TEST_F(BotCli, SameSeedPrintsTheSameLines) {
 // A run ends at whichever comes first: the frame limit, the results asked for, or a game that no
 // longer moves on (told on standard error, with a failing exit code).
 TEST_F(BotCli, FrameLimitOrAStuckGameEndsTheRun) {
-    BinRun limited = RunRecess("--headless --bot --levels 50 --frames 200 --data-dir " + dir + "/a", dir);
+    BinRun limited = RunRecess("--headless --bot --levels 50 --frames 200 --data-dir " + dir + "/a");
     EXPECT_EQ(limited.exitCode, 0) << limited.err;
     EXPECT_EQ(limited.out, "");
 
@@ -158,7 +139,7 @@ TEST_F(BotCli, FrameLimitOrAStuckGameEndsTheRun) {
         std::ofstream level(content + "/StageLevel/Level_" + std::to_string(n) + ".json");
         level << R"({"name":"Level_)" << n << R"(","components":[{"type":"SingleLevelController","GameType":0}]})";
     }
-    BinRun stuck = RunRecess("--headless --bot --levels 2 --content " + content + " --data-dir " + dir + "/b", dir);
+    BinRun stuck = RunRecess("--headless --bot --levels 2 --content " + content + " --data-dir " + dir + "/b");
     EXPECT_EQ(stuck.exitCode, 3) << stuck.err;
     EXPECT_EQ(stuck.out, "");
     EXPECT_NE(stuck.err.find("bot: the game is stuck: nothing changed for"), std::string::npos) << stuck.err;
@@ -172,7 +153,7 @@ TEST_F(BotCli, WatchesATenMinuteVideoToTheEnd) {
     std::ofstream(dir + "/data/settings.json")
         << R"({"sdkKey":"k","interstitialUnitId":"i","rewardedUnitId":"r","bannerUnitId":"b",)"
         << R"("testFillRate":1,"testLoadDelay":0.1,"testRewardedLength":600})";
-    BinRun r = RunRecess("--headless --bot --levels 1 --seed 1 --data-dir " + dir + "/data", dir);
+    BinRun r = RunRecess("--headless --bot --levels 1 --seed 1 --data-dir " + dir + "/data");
     ASSERT_EQ(r.exitCode, 0) << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
     EXPECT_EQ(Lines(r.out).size(), 1u) << r.out;
     Json result = Json::parse(r.out, nullptr, false);
@@ -185,14 +166,14 @@ TEST_F(BotCli, WatchesATenMinuteVideoToTheEnd) {
 // game and season, and the save carries on from there.
 TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
     // Level 8 is past the first template that opens a season.
-    BinRun played = RunRecess("--headless --bot --levels 8 --seed 2 --data-dir " + dir + "/played", dir);
+    BinRun played = RunRecess("--headless --bot --levels 8 --seed 2 --data-dir " + dir + "/played");
     ASSERT_EQ(played.exitCode, 0) << played.err;
     std::vector<std::string> lines = Lines(played.out);
     ASSERT_EQ(lines.size(), 8u) << played.out;
     Json reached = Json::parse(lines[7], nullptr, false);
     ASSERT_EQ(reached["level"], 8) << "seed 2 wins the first seven levels: " << played.out;
 
-    BinRun started = RunRecess("--headless --bot --levels 1 --level 8 --seed 2 --data-dir " + dir + "/started", dir);
+    BinRun started = RunRecess("--headless --bot --levels 1 --level 8 --seed 2 --data-dir " + dir + "/started");
     ASSERT_EQ(started.exitCode, 0) << started.err;
     ASSERT_EQ(Lines(started.out).size(), 1u) << started.out;
     Json first = Json::parse(started.out, nullptr, false);
@@ -206,7 +187,7 @@ TEST_F(BotCli, StartsAtTheLevelAsIfPlayedThere) {
     EXPECT_EQ(savedProgress("started")["LevelIndex"], first["result"] == "win" ? 9 : 8);
     int cycle = savedProgress("played")["LevelCycleCount"].get<int>();
     ASSERT_GT(cycle, 0);
-    BinRun again = RunRecess("--headless --bot --levels 1 --level 2 --seed 2 --data-dir " + dir + "/played", dir);
+    BinRun again = RunRecess("--headless --bot --levels 1 --level 2 --seed 2 --data-dir " + dir + "/played");
     ASSERT_EQ(again.exitCode, 0) << again.err;
     Json replay = Json::parse(again.out, nullptr, false);
     EXPECT_EQ(replay["level"], 2);
@@ -228,7 +209,7 @@ TEST_F(BotCli, BadBotOptionsAreRefused) {
     };
     for (const Case& c : cases) {
         // After a one-frame run, so a case that slipped through shows here instead of hanging.
-        BinRun r = RunRecess("--headless --frames 1 --data-dir " + dir + "/data " + c.args, dir);
+        BinRun r = RunRecess("--headless --frames 1 --data-dir " + dir + "/data " + c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;

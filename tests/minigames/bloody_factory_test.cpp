@@ -403,35 +403,12 @@ protected:
     };
     Played PlayWithVideos(int level, int season, uint64_t seed) {
         Played out;
-        SaveAt(level, season);
-        {
-            std::ofstream settings(dataDir + "/settings.json");
-            settings << R"({"ForTesting": true})";
-        }
-        Launch(seed);
-        BotSettings settings;
-        settings.seed = seed;
-        settings.shopChance = 0;
-        Bot bot(settings);
-        std::vector<BotTouch> touches;
-        BotResult result;
-        for (int frame = 0; frame < 20000; ++frame) {
-            for (const BotTouch& t : touches) eng::Ui().Pointer(t.phase, t.pixel, t.finger);
-            touches.clear();
-            eng::GameWorld().Frame(1.0f / 60.0f);
-            GlobalController::ScreenPixels = {540, 960};
-            eng::Ui().Layout(540, 960);
-            bot.Step(1.0f / 60.0f, touches);
-            if (auto* game = dynamic_cast<BloodyFactory*>(LevelController::Instance() ? LevelController::Instance()->Level.Get() : nullptr);
-                game && game->PlayerRole() != CharacterRole::None)
-                out.role = game->PlayerRole();
-            EXPECT_EQ(bot.Stuck(), "");
-            if (bot.TakeResult(result)) break;
-        }
-        out.win = result.win;
-        Shutdown();
-        (void)std::system(("rm -rf '" + dataDir + "'").c_str());
-        dataDir = MakeTempDir();
+        std::ofstream(dataDir + "/settings.json") << R"({"ForTesting": true})";
+        out.win = PlayOnce(level, season, 1, seed, [&] {
+                      if (auto* game = dynamic_cast<BloodyFactory*>(LevelController::Instance() ? LevelController::Instance()->Level.Get() : nullptr);
+                          game && game->PlayerRole() != CharacterRole::None)
+                          out.role = game->PlayerRole();
+                  }).win;
         return out;
     }
 };

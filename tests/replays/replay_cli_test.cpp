@@ -10,30 +10,15 @@
 #include <fstream>
 #include <string>
 
+#include "../app/run_recess.h"
 #include "../shell/game_fixture.h"
 #include "store/file_io.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Result = game::testing::BinRun;
 
-Result RunGame(const std::string& args) {
-    Result r;
-    std::string errFile = game::testing::MakeTempDir() + "/err";
-    std::string cmd = "timeout -k 5 60 " + std::string(RECESS_BIN) + " --headless " + args + " 2>" + errFile;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = game::testing::ReadAll(errFile);
-    return r;
-}
+Result RunGame(const std::string& args) { return game::testing::RunRecess("--headless " + args, 60); }
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 

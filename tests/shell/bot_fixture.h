@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,9 @@ protected:
         store.SetString(DataController::dataName, data.ToJson());
         ASSERT_TRUE(store.Flush());
     }
-    // Boots at `level` on a fresh data folder and lets the bot play until its first result.
-    BotResult PlayOnce(int level, int season, float skill, uint64_t seed) {
+    // Boots at `level` on a fresh data folder and lets the bot play until its first result;
+    // `eachFrame` looks at the game after every frame.
+    BotResult PlayOnce(int level, int season, float skill, uint64_t seed, const std::function<void()>& eachFrame = {}) {
         SaveAt(level, season);
         Launch(seed);
         BotSettings settings;
@@ -65,6 +67,7 @@ protected:
             GlobalController::ScreenPixels = {540, 960};
             eng::Ui().Layout(540, 960);
             bot.Step(1.0f / 60.0f, touches);
+            if (eachFrame) eachFrame();
             EXPECT_EQ(bot.Stuck(), "");
             if (bot.TakeResult(result)) break;
         }

@@ -307,7 +307,11 @@ std::string MovesLine(long first, const std::string& by, int finger, const std::
                        ",\"moves\":[";
     for (size_t i = 0; i < at.size(); ++i) {
         if (i) line += ',';
-        line += "[" + Number(at[i].x) + "," + Number(at[i].y) + "]";
+        line += '[';
+        line += Number(at[i].x);
+        line += ',';
+        line += Number(at[i].y);
+        line += ']';
     }
     return line + "]}";
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/kit/deaths_count.h"
 #include "characters/weapons.h"
 #include "frame/global_controller.h"
 #include "frame/kit/revive_offer.h"
@@ -49,7 +50,7 @@ TEST(PartyMatchRules, TheFloorIsCentredSquareRowByRowAndTheMatchesGoRoundFromThe
                                                                 {0, 1, 0, 0}, {3, 4, 9, 3}, {3, 4, -2, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(PartyMatch::NextMatchIndex(c.index, c.count, c.restart), c.next) << c.index << " of " << c.count << " from " << c.restart;
-    EXPECT_EQ(UIPartyMatch::DeathsText(3, 7), "<color=#FF0000>3</color>/7");
+    EXPECT_EQ(DeathsCount::Text(3, 7), "<color=#FF0000>3</color>/7");
     // The seasons' step: a wanted tile fewer every few seasons, never under the least, and a match
     // that asks for fewer than that keeps its own.
     struct Step { int tiles, season, every, least, want; } steps[] = {

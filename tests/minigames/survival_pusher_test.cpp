@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/kit/deaths_count.h"
 #include "characters/guard.h"
 #include "characters/hazards.h"
 #include "characters/weapons.h"
@@ -63,8 +64,8 @@ TEST(SurvivalRules, TheMeterGivesFullPowerUprightAndASixthFromSeventyFiveDegrees
 TEST(SurvivalRules, TheClockTheCountTheMinesAndTheStand) {
     EXPECT_EQ(SecondsClock::Text(60), "00:60");
     EXPECT_EQ(SecondsClock::Text(7), "00:07");
-    EXPECT_EQ(UISurvivalPusher::DeathsText(3, 12), "<color=#FF0000>3</color>/12");
-    EXPECT_EQ(UISurvivalPusher::DeathsText(0, 9), "<color=#FF0000>0</color>/9");
+    EXPECT_EQ(DeathsCount::Text(3, 12), "<color=#FF0000>3</color>/12");
+    EXPECT_EQ(DeathsCount::Text(0, 9), "<color=#FF0000>0</color>/9");
     // Season 1 keeps the drawn count, season 6 doubles it, the cap holds.
     EXPECT_EQ(MineField::BombCount(3, 1, 10), 3);
     EXPECT_EQ(MineField::BombCount(3, 6, 10), 6);

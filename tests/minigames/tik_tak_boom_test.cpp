@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/kit/deaths_count.h"
 #include "frame/ads.h"
 #include "frame/global_controller.h"
 #include "frame/kit/pixel_map.h"
@@ -55,8 +56,8 @@ TEST(TikTakBoomText, TheClockShowsWholeSecondsAPointAndTheHundredthsCutTheCountI
     struct Case { float s, ms; const char* text; } cases[] = {
         {9, 100, "9.100"}, {9, 98.4f, "9.98"}, {9, 5.9f, "9.5"}, {0, 0.2f, "0.0"}, {12, 50, "12.50"}};
     for (const Case& c : cases) EXPECT_EQ(UITikTakBoom::ClockText(c.s, c.ms), c.text);
-    EXPECT_EQ(UITikTakBoom::DeathsText(2, 5), "<color=#FF0000>2</color>/5");
-    EXPECT_EQ(UITikTakBoom::DeathsText(0, 12), "<color=#FF0000>0</color>/12");
+    EXPECT_EQ(DeathsCount::Text(2, 5), "<color=#FF0000>2</color>/5");
+    EXPECT_EQ(DeathsCount::Text(0, 12), "<color=#FF0000>0</color>/12");
 }
 
 // A board of 7 x 5 tiles (1 m, no gap) in the middle of an empty world, a death zone below it,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "frame/kit/deaths_count.h"
 #include "audio/audio_source.h"
 #include "frame/kit/canvas_match.h"
 #include "frame/kit/revive_offer.h"
@@ -97,16 +98,7 @@ void UIPartyMatch::OnPadRelease() {
     if (PartyMatch* game = theGame.Get()) game->OnControlRelease();
 }
 
-std::string UIPartyMatch::DeathsText(int current, int total) {
-    return "<color=#FF0000>" + std::to_string(current) + "</color>/" + std::to_string(total);
-}
-
-void UIPartyMatch::UpdateDeathsCount(int current, int total) {
-    if (eng::Text* t = txtDeathsCount.Get()) {
-        t->richText = true;
-        t->text = DeathsText(current, total);
-    }
-}
+void UIPartyMatch::UpdateDeathsCount(int current, int total) { DeathsCount::Show(txtDeathsCount.Get(), current, total); }
 
 void UIPartyMatch::ShowTut(int index) { ShowHint(tut, index); }
 

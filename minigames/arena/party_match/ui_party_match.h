@@ -71,9 +71,6 @@ public:
     bool IsTouchPadActive() const;
     void SetTouchPadActive(bool on);
 
-    // "<color=#FF0000>3</color>/7".
-    static std::string DeathsText(int current, int total);
-
 private:
     TouchPad* Pad() const;
     ReviveOffer* Offer() const;

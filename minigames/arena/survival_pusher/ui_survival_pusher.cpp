@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/kit/deaths_count.h"
 #include "frame/kit/blink.h"
 #include "frame/kit/canvas_match.h"
 #include "frame/kit/revive_offer.h"
@@ -268,13 +269,7 @@ void UISurvivalPusher::UpdateFightUI(float playerValue, float eliteValue) {
 
 // ---- the count and the map
 
-std::string UISurvivalPusher::DeathsText(int current, int total) {
-    return "<color=#FF0000>" + std::to_string(current) + "</color>/" + std::to_string(total);
-}
-
-void UISurvivalPusher::UpdateDeathsCount(int current, int total) {
-    if (eng::Text* t = txtDeathsCount.Get()) t->text = DeathsText(current, total);
-}
+void UISurvivalPusher::UpdateDeathsCount(int current, int total) { DeathsCount::Show(txtDeathsCount.Get(), current, total); }
 
 void UISurvivalPusher::MakeDots() {
     SurvivalPusher* g = game.Get();

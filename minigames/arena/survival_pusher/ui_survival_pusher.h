@@ -65,7 +65,6 @@ public:
     void LateUpdate() override;  // the map's dots
 
     void UpdateDeathsCount(int current, int total);
-    static std::string DeathsText(int current, int total);
     void StartClock(int seconds);
     void Stop();
     void Resume();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frame/kit/deaths_count.h"
 #include "audio/audio_source.h"
 #include "frame/kit/canvas_match.h"
 #include "frame/kit/revive_offer.h"
@@ -88,10 +89,6 @@ std::string UITikTakBoom::ClockText(float s, float ms) {
     return buf;
 }
 
-std::string UITikTakBoom::DeathsText(int current, int total) {
-    return "<color=#FF0000>" + std::to_string(current) + "</color>/" + std::to_string(total);
-}
-
 void UITikTakBoom::StartClock(float time) {
     clock_ = {};
     clock_.Begin(static_cast<int>(std::lround(time)));
@@ -141,7 +138,7 @@ void UITikTakBoom::Stop() {
 }
 
 void UITikTakBoom::UpdateDeathsCount(int current, int total) {
-    if (eng::Text* t = txtDeathsCount.Get()) t->text = DeathsText(current, total);
+    DeathsCount::Show(txtDeathsCount.Get(), current, total);
 }
 
 void UITikTakBoom::ClearPlayDisplay() {

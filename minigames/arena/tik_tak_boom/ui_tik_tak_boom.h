@@ -67,8 +67,6 @@ public:
 
     // "9.100", "9.5", "0.0": whole seconds, a point, the hundredths of the second cut to a whole number.
     static std::string ClockText(float seconds, float miliseconds);
-    // "<color=#FF0000>2</color>/5".
-    static std::string DeathsText(int current, int total);
 
     // The pad's answers.
     bool OnPadPress();

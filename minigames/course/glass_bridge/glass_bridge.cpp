@@ -279,10 +279,14 @@ eng::Co GlassBridge::CoShowHints() {
     }
 }
 
+// A contestant's crossing, by the contestant's number: short enough to sit in the string itself,
+// so a step in play allocates nothing for its name.
+static std::string AutoStepName(int c) { return "AutoStep" + std::to_string(c); }
+
 void GlassBridge::StartCrossings() {
     for (size_t c = 0; c < aiCharacters.size(); ++c) {
         if (!InPlay(aiCharacters[c].Get())) continue;
-        StartCoroutine("CoCharacterAutoStep" + std::to_string(c),
+        StartCoroutine(AutoStepName(static_cast<int>(c)),
                        CoCharacterAutoStep(static_cast<int>(c), aiCharacterStepIndexes[c]));
     }
 }
@@ -324,7 +328,7 @@ void GlassBridge::OnAILanded(int c, int side, int pair) {
     }
     if (pair + 1 < static_cast<int>(listGlassPairs.size())) {
         aiCharacterStepIndexes[static_cast<size_t>(c)] = pair + 1;
-        StartCoroutine("CoCharacterAutoStep" + std::to_string(c), CoCharacterAutoStep(c, pair + 1));
+        StartCoroutine(AutoStepName(static_cast<int>(c)), CoCharacterAutoStep(c, pair + 1));
         return;
     }
     if (!destination) return;

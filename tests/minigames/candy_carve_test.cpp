@@ -78,6 +78,17 @@ TEST(CandyShapes, ThePiecesOfEveryShapeTileTheWholeCandyAndAFingerLandsOnEachOne
     EXPECT_TRUE(CandyPieceModel::Build("Star", CandyPart::Outline, 4, 4, radius, size, band).inner.empty());
 }
 
+// Later seasons take time off the clock, never below the template's floor.
+TEST(CandyRules, LaterSeasonsShortenTheClockDownToItsFloor) {
+    struct Case { int duration, season; float less; int least, seconds; };
+    for (const Case& c : {Case{34, 0, 0.5f, 25, 34}, Case{34, 1, 0.5f, 25, 34}, Case{34, 2, 0.5f, 25, 33},
+                          Case{34, 9, 0.5f, 25, 30}, Case{34, 40, 0.5f, 25, 25}, Case{26, 7, 0, 22, 26},
+                          Case{20, 10, 1, 30, 20}}) {
+        SCOPED_TRACE(::testing::Message() << c.duration << " s in season " << c.season);
+        EXPECT_EQ(CandyCarve::SeasonDuration(c.duration, c.season, c.less, c.least), c.seconds);
+    }
+}
+
 TEST(CandyTactic, ItTracesTheGrooveFromItsLastTapAndASlipLandsOnTheShapeBesideIt) {
     std::vector<SeenPiece> pieces = {{{100, 100}, true, false}, {{300, 100}, true, false},
                                      {{290, 140}, false, true}, {{120, 150}, false, true}, {{400, 400}, false, false}};

@@ -161,7 +161,8 @@ def level(n, season, name, sky, accent, tune):
             placeholder("CamWin", "camWin", (1.5, 2.6, depth / 2 + 0.4), (0, 1.2, back))]
     return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "CandyCarve", "IsNewSeason": season, "GameType": 2,
         "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
-        "duration": tune["duration"], "camInitPlaceholder": "#camInit", "listCandyTemplates": ["#candy%s" % s for s in tune["shapes"]],
+        "duration": tune["duration"], "durationLessPerSeason": tune["lessPerSeason"], "durationLeast": tune["least"],
+        "camInitPlaceholder": "#camInit", "listCandyTemplates": ["#candy%s" % s for s in tune["shapes"]],
         "camChoosePlaceholder": "#camChoose", "camFailPlaceholder": "#camFail", "camWinPlaceholder": "#camWin",
         "camCarvePlaceholder": "#camCarve", "listCandyBoxes": ids, "listAICharacters": crowd, "listGuards": guards,
         "playerCharacter": "#player", "ui": "#hud", "executor": "#executor",
@@ -171,11 +172,12 @@ def level(n, season, name, sky, accent, tune):
 # (opens a season, title, sky, accent, tuning). The first table is a row of three boxes with every
 # shape and a roomy clock; the second a square of four with the harder shapes (the longest
 # grooves) and less time. A careful player needs about 0.4 s a piece, so some 16 s for the longest
-# ring: the first clock leaves a dawdler room, the second only a steady hand.
+# ring: the first clock leaves a dawdler room, the second only a steady hand. Each season takes half
+# a second off the clock, down to a floor that still leaves a careful player a few seconds.
 TUNING = []
-TUNING.append((False, "Honey Trio", "sky_noon", "Teal", {"cols": 3, "rows": 1, "duration": 34, "crowd": 8,
+TUNING.append((False, "Honey Trio", "sky_noon", "Teal", {"cols": 3, "rows": 1, "duration": 34, "lessPerSeason": 0.5, "least": 25, "crowd": 8,
     "shapes": ["Circle", "Triangle", "Star", "Heart"], "init": (8, 9, -11), "choose": (0, 11, -13)}))
-TUNING.append((False, "Sugar Square", "sky_dusk", "Pink", {"cols": 2, "rows": 2, "duration": 26, "crowd": 6,
+TUNING.append((False, "Sugar Square", "sky_dusk", "Pink", {"cols": 2, "rows": 2, "duration": 26, "lessPerSeason": 0.5, "least": 22, "crowd": 6,
     "shapes": ["Triangle", "Star", "Heart"], "init": (-8, 9.5, -10), "choose": (0, 10.5, -10)}))
 
 def templates(first):

@@ -194,6 +194,8 @@ void CandyBox::OnTouchPiece(CandyPiece* piece) {
 void CandyCarve::Serialize(eng::Archive& a) {
     SingleLevelController::Serialize(a);
     a("duration", duration);
+    a("durationLessPerSeason", durationLessPerSeason);
+    a("durationLeast", durationLeast);
     a("camInitPlaceholder", camInitPlaceholder);
     a.Required("listCandyTemplates", listCandyTemplates);
     a("camChoosePlaceholder", camChoosePlaceholder);
@@ -340,8 +342,14 @@ void CandyCarve::OnBoxChosen(CandyBox* box) {
     currentCandyBox = box;
 }
 
+int CandyCarve::SeasonDuration(int duration, int season, float lessPerSeason, int least) {
+    if (season <= 0 || lessPerSeason <= 0) return duration;
+    int shortened = duration - static_cast<int>(std::floor(lessPerSeason * static_cast<float>(season)));
+    return std::max(std::min(duration, least), shortened);
+}
+
 void CandyCarve::OnGameStart() {
-    if (ui) ui->StartClock(duration);
+    if (ui) ui->StartClock(SeasonDuration(duration, GlobalController::SeasonIndex, durationLessPerSeason, durationLeast));
     if (eng::Object* hand = tutHand.Get(); hand && currentCandyBox) {
         hand->SetActive(true);
         eng::Transform& t = hand->GetTransform();

@@ -91,6 +91,12 @@ class CandyCarve : public eng::Behaviour<CandyCarve, SingleLevelController> {
 public:
     static constexpr const char* kTypeName = "CandyCarve";
     int duration = 30;  // seconds on the clock
+    // Later seasons shorten the clock by this many seconds each, never below durationLeast.
+    float durationLessPerSeason = 0;
+    int durationLeast = 0;
+    // The clock's seconds in `season`: `duration` less the season's share, held at `least` (a
+    // template whose least is above its duration keeps its duration).
+    static int SeasonDuration(int duration, int season, float lessPerSeason, int least);
     eng::Ref<eng::Object> camInitPlaceholder;
     std::vector<eng::Ref<eng::Object>> listCandyTemplates;  // inactive candies, one drawn per box
     eng::Ref<eng::Object> camChoosePlaceholder, camFailPlaceholder, camWinPlaceholder;

@@ -118,7 +118,7 @@ def factory_hud(n, humans, boost):
         node("Arrows", [stretch()], [arrow], id_="osiCanvas"),
         timer(humans), countdown, time_out, move, roles, kit.revive("revive", "ONE MORE TRY?")], id_="hud")
 
-def level(n, season, name, sky, tune):
+def level(n, name, sky, tune):
     w, d = tune["size"]
     props = hall(w, d, tune["inner"])
     humans = [human(k, x, z, tune) for k, (x, z) in enumerate(tune["humans"])]
@@ -137,7 +137,7 @@ def level(n, season, name, sky, tune):
     for key, (pos, euler) in cams.items():
         children.append({"name": key[0].upper() + key[1:], "id": key, "position": pos, "euler": euler})
     children.append(factory_hud(n, len(humans), tune["boost"]))
-    comp = {"type": "BloodyFactory", "IsNewSeason": season, "GameType": 10, "skybox": sky, "LevelName": name, "GameTitle": name,
+    comp = {"type": "BloodyFactory", "IsNewSeason": False, "GameType": 10, "skybox": sky, "LevelName": name, "GameTitle": name,
             "GameField": "#field", "eConfetti": "#confetti",
             "ListHumans": ["#human%d" % k for k in range(len(humans))], "ListHuggyWuggys": ["#huggy%d" % k for k in range(len(huggies))],
             "ui": "#hud", "camReady": "#camReady", "camStart": "#camStart", "camReadySeek": "#camReadySeek", "camStartSeek": "#camStartSeek",
@@ -148,7 +148,7 @@ def level(n, season, name, sky, tune):
             "components": [comp, {"type": "NavSurfaceBuilder", "agentRadius": 0.45, "cellSize": 0.25}],
             "children": children}
 
-# (opens a season, title, sky, tuning). The first hall is smaller, with six humans and two huggies
+# (title, sky, tuning). The first hall is smaller, with six humans and two huggies
 # among a few machines; the second is wider and longer, split by two walls into lanes, with eight
 # humans and three huggies and a longer clock. A huggy walks a little slower than a human, and a
 # little faster each season up to `speedMax` of its pace; it hears a walking human within
@@ -156,13 +156,13 @@ def level(n, season, name, sky, tune):
 # away from one huggy is heard by another across the hall). Inner pieces: ("wall", x, z, sx, sz)
 # or (machine, x, z, sx, sz, height, accent[, yaw]).
 TUNING = []
-TUNING.append((False, "Night Shift", "sky_dusk", {"size": (20, 28), "duration": 40, "countdown": 5, "boost": 1.3,
+TUNING.append(("Night Shift", "sky_dusk", {"size": (20, 28), "duration": 40, "countdown": 5, "boost": 1.3,
     "humanSpeed": 2.6, "huggySpeed": 2.25, "hearRange": 8, "perSeason": 0.015, "speedMax": 1.15,
     "inner": [("press", -5.5, -4, 3, 2.4, 2.6, 0), ("crates", 5, -3, 2.6, 1.6, 2.2, 1), ("conveyor", 0, 4, 7, 1.6, 1.4, 2),
               ("press", 6, 6.5, 2.4, 2.4, 2.8, 3), ("crates", -6, 7, 2.4, 1.6, 2.2, 0)],
     "humans": [(0, -9), (-6, -10), (6, -9), (-3, -1), (7, 1), (-7, 1)],
     "huggies": [(-3, 11), (3, 11)]}))
-TUNING.append((False, "Assembly Line", "sky_noon", {"size": (24, 32), "duration": 50, "countdown": 5, "boost": 1.3,
+TUNING.append(("Assembly Line", "sky_noon", {"size": (24, 32), "duration": 50, "countdown": 5, "boost": 1.3,
     "humanSpeed": 2.6, "huggySpeed": 2.2, "hearRange": 8, "perSeason": 0.015, "speedMax": 1.15,
     "inner": [("wall", -6, 0, 1, 10), ("wall", 6, 0, 1, 10), ("press", 0, -5, 3, 2.4, 2.6, 1), ("conveyor", 0, 4, 6, 1.6, 1.4, 0),
               ("crates", -9.5, -8, 2.4, 1.6, 2.2, 2), ("crates", 9.5, 8, 2.4, 1.6, 2.2, 3), ("press", -9.5, 8.5, 2.4, 2.4, 2.8, 2),

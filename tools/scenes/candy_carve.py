@@ -111,7 +111,7 @@ def table(width, depth):
         out.append(box("TableLeg%d" % k, (x, (TABLE_Y - 0.4) / 2, z), (0.25, TABLE_Y - 0.4, 0.25), "Wall"))
     return out
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     cols, rows, gap = tune["cols"], tune["rows"], 0.35
     step = LID[0] + gap
     width, depth = cols * step + 0.6, rows * step + 0.6
@@ -159,7 +159,7 @@ def level(n, season, name, sky, accent, tune):
             placeholder("CamCarve", "camCarve", (0, top + CARVE_UP, -3.8), (0, top, 0)),
             placeholder("CamFail", "camFail", (-2.4, 3.2, depth / 2 - 0.6), (0.9, 1.0, back + 0.9)),
             placeholder("CamWin", "camWin", (1.5, 2.6, depth / 2 + 0.4), (0, 1.2, back))]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "CandyCarve", "IsNewSeason": season, "GameType": 2,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "CandyCarve", "IsNewSeason": False, "GameType": 2,
         "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "duration": tune["duration"], "durationLessPerSeason": tune["lessPerSeason"], "durationLeast": tune["least"],
         "camInitPlaceholder": "#camInit", "listCandyTemplates": ["#candy%s" % s for s in tune["shapes"]],
@@ -169,15 +169,15 @@ def level(n, season, name, sky, accent, tune):
         "sfxCracks": ["candy_crack0", "candy_crack1", "candy_crack2"], "tutHand": "#tutHand"}],
         "children": [{"name": "GameField", "id": "field", "children": props}] + cams + [candy_hud()]}
 
-# (opens a season, title, sky, accent, tuning). The first table is a row of three boxes with every
+# (title, sky, accent, tuning). The first table is a row of three boxes with every
 # shape and a roomy clock; the second a square of four with the harder shapes (the longest
 # grooves) and less time. A careful player needs about 0.4 s a piece, so some 16 s for the longest
 # ring: the first clock leaves a dawdler room, the second only a steady hand. Each season takes half
 # a second off the clock, down to a floor that still leaves a careful player a few seconds.
 TUNING = []
-TUNING.append((False, "Honey Trio", "sky_noon", "Teal", {"cols": 3, "rows": 1, "duration": 34, "lessPerSeason": 0.5, "least": 25, "crowd": 8,
+TUNING.append(("Honey Trio", "sky_noon", "Teal", {"cols": 3, "rows": 1, "duration": 34, "lessPerSeason": 0.5, "least": 25, "crowd": 8,
     "shapes": ["Circle", "Triangle", "Star", "Heart"], "init": (8, 9, -11), "choose": (0, 11, -13)}))
-TUNING.append((False, "Sugar Square", "sky_dusk", "Pink", {"cols": 2, "rows": 2, "duration": 26, "lessPerSeason": 0.5, "least": 22, "crowd": 6,
+TUNING.append(("Sugar Square", "sky_dusk", "Pink", {"cols": 2, "rows": 2, "duration": 26, "lessPerSeason": 0.5, "least": 22, "crowd": 6,
     "shapes": ["Triangle", "Star", "Heart"], "init": (-8, 9.5, -10), "choose": (0, 10.5, -10)}))
 
 def templates(first):

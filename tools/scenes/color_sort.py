@@ -115,7 +115,7 @@ def room(stand, width, accent):
         props.append(box("ToyBall%d" % k, (x, 1.05, back - 1.2), (0.7, 0.7, 0.7), ["Orange", "Teal"][k], mesh="Sphere", shadow=True))
     return props
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     stand = tune["stand"]
     rows = max(len(r) for r in tune["rows"])
     widest = max(max(r) for r in tune["rows"])
@@ -139,7 +139,7 @@ def level(n, season, name, sky, accent, tune):
     cams = [marker("CamInit", "camInit", (3.5, mid + 2.6, -7.2), (0, mid - 0.4, far)),
             marker("CamPlay", "camPlay", (0, mid + tune["camUp"], -tune["camBack"]), (0, mid - 0.05, far)),
             marker("CamOver", "camOver", (0, 2.5, -9.8), (0.05, 1.0, -3.0))]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "ColorSort", "IsNewSeason": season,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "ColorSort", "IsNewSeason": False,
         "GameType": 9, "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "boards": ["#board%d" % b for b in range(len(boards))], "camInit": "#camInit", "camPlay": "#camPlay",
         "camOver": "#camOver", "board": "#boardRoot", "ui": "#hud", "player": "#player", "guard": "#guard",
@@ -148,19 +148,19 @@ def level(n, season, name, sky, accent, tune):
                      {"name": "Boards", "children": boards + [template]},
                      {"name": "BoardRoot", "id": "boardRoot"}] + cams + [sort_hud()]}
 
-# (opens a season, title, sky, accent, tuning). Each template's boards come by season, the first
+# (title, sky, accent, tuning). Each template's boards come by season, the first
 # for seasons 0 and 1, then one a season round again; every later board has a colour more. "rows"
 # sets each board's tubes out, front row first; the two empty tubes come last. The shelf has two
 # steps; the round table bows its rows so the end tubes stand nearer, with less time on the clock.
 SHELF = {"step": 2.05, "depth": 1.3, "gap": 0.76, "base": 0.9, "bow": 0.0, "accent": 0, "trim": 1, "mixed": True}
 TABLE = {"step": 2.05, "depth": 1.4, "gap": 0.76, "base": 0.8, "bow": 0.12, "accent": 3, "trim": 2, "mixed": False}
 TUNING = []
-TUNING.append((False, "Tube Shelf", "sky_day", "Teal", {"stand": SHELF, "time": 45, "camUp": 0.9, "camBack": 5.9,
+TUNING.append(("Tube Shelf", "sky_day", "Teal", {"stand": SHELF, "time": 45, "camUp": 0.9, "camBack": 5.9,
     "boards": [["RPGP", "GPRG", "GRPR", "", ""],
                ["GRGP", "PYPR", "YGPY", "GRRY", "", ""],
                ["PPGY", "BGYR", "BRRY", "PPYB", "BGRG", "", ""]],
     "rows": [[3, 2], [3, 3], [4, 3]]}))
-TUNING.append((False, "Rainbow Table", "sky_noon", "Pink", {"stand": TABLE, "time": 50, "camUp": 1.0, "camBack": 6.1,
+TUNING.append(("Rainbow Table", "sky_noon", "Pink", {"stand": TABLE, "time": 50, "camUp": 1.0, "camBack": 6.1,
     "boards": [["PGPY", "RYGG", "RGRY", "RPYP", "", ""],
                ["PRGY", "PPYR", "GBBY", "PGRY", "GRBB", "", ""],
                ["RBBY", "PGYC", "YCPP", "RPRG", "YRGB", "CGBC", "", ""]],

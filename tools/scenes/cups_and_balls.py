@@ -112,7 +112,7 @@ def cups_hud():
         node("Panel", [stretch(), img("white", [0, 0, 0, 0], True)], id_="cupsPanel"),
         start, pick, announce, kit.revive("revive", "ONE MORE PICK?")], id_="hud")
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     sets = [cup_set("game%d" % k, spec) for k, spec in enumerate(tune["games"])]
     widest = max((s["cups"] - 1) * s["spacing"] for s in tune["games"])
     props = scenery(accent) + table(widest + 1.4, 2.2)
@@ -133,7 +133,7 @@ def level(n, season, name, sky, accent, tune):
     cams = [marker("CamInit", "camInit", (-2.0, 4.4, -6.6), (0.8, 1.8, 0.5)),
             marker("CamStart", "camStart", (0, TABLE_Y + d * math.sin(math.radians(tune["pitch"])), -d * math.cos(math.radians(tune["pitch"]))), table_mid),
             marker("CamOver", "camOver", (-5.4, 3.0, -3.9), (0.5, 1.0, 0.8))]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "CupsAndBalls", "IsNewSeason": season,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "CupsAndBalls", "IsNewSeason": False,
         "GameType": 6, "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "games": ["#game%d" % k for k in range(len(sets))], "camInit": "#camInit", "camStart": "#camStart", "camOver": "#camOver",
         "playerCharacter": "#player", "aiCharacter": "#opponent", "guard": "#guard", "ui": "#hud", "eVictory": "#victory",
@@ -141,7 +141,7 @@ def level(n, season, name, sky, accent, tune):
         "sfxReveal": "cab_lift", "sfxCover": "cab_cover", "sfxShuffle": "cab_slide", "sfxCorrect": "cab_correct", "sfxWrong": "cab_wrong"}],
         "children": [{"name": "GameField", "id": "field", "children": props}, {"name": "Games", "children": sets}] + cams + [cups_hud()]}
 
-# (opens a season, title, sky, accent, tuning). Each level's sets take turns by season, the first
+# (title, sky, accent, tuning). Each level's sets take turns by season, the first
 # for seasons 0 and 1, then one a season, round again, and every set asks more than the one before:
 # more steps, so the last ones run quicker (a step's moves take switchTime / (1 + k / 5)), fewer of
 # the easy one-pair steps ("still"), and from the third set on a flatter bow (gapRatio) that brings
@@ -150,12 +150,12 @@ def level(n, season, name, sky, accent, tune):
 # plays three cups, the second four. "view" and "pitch" place the shuffle's camera: metres from
 # the table's middle and degrees down.
 TUNING = []
-TUNING.append((False, "Three Cups", "sky_day", "Orange", {"view": 5.6, "pitch": 52, "games": [
+TUNING.append(("Three Cups", "sky_day", "Orange", {"view": 5.6, "pitch": 52, "games": [
     {"name": "Warm Up", "cups": 3, "spacing": 0.85, "steps": 12, "switchTime": 1.2, "delay": 0.4, "seed": 11, "still": 1, "curveGap": 0.45, "gapRatio": 1, "colour": 0},
     {"name": "Long Shuffle", "cups": 3, "spacing": 0.85, "steps": 14, "switchTime": 1.1, "delay": 0.4, "seed": 12, "still": 1, "curveGap": 0.45, "gapRatio": 1, "colour": 1},
     {"name": "Quick Hands", "cups": 3, "spacing": 0.85, "steps": 16, "switchTime": 1.05, "delay": 0.4, "seed": 13, "curveGap": 0.45, "gapRatio": 0.9, "colour": 2},
     {"name": "Close Calls", "cups": 3, "spacing": 0.85, "steps": 18, "switchTime": 1.0, "delay": 0.4, "seed": 14, "curveGap": 0.4, "gapRatio": 0.85, "colour": 3}]}))
-TUNING.append((False, "Four Cups", "sky_dusk", "Pink", {"view": 6.3, "pitch": 55, "games": [
+TUNING.append(("Four Cups", "sky_dusk", "Pink", {"view": 6.3, "pitch": 55, "games": [
     {"name": "Four Steady", "cups": 4, "spacing": 0.8, "steps": 12, "switchTime": 1.2, "delay": 0.4, "seed": 21, "still": 1, "curveGap": 0.4, "gapRatio": 1, "colour": 2},
     {"name": "Four Quick", "cups": 4, "spacing": 0.8, "steps": 14, "switchTime": 1.1, "delay": 0.4, "seed": 22, "still": 1, "curveGap": 0.4, "gapRatio": 1, "colour": 3},
     {"name": "Four Close", "cups": 4, "spacing": 0.8, "steps": 16, "switchTime": 1.05, "delay": 0.4, "seed": 23, "curveGap": 0.4, "gapRatio": 0.8, "colour": 0},

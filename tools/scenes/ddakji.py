@@ -24,21 +24,21 @@ def scenery(accent):
         props.append(box("BenchLeg", (x, 0.15, 1.5), (0.12, 0.3, 0.5), "Dark"))
     return props
 
-# (opens a season, title, sky, accent, tuning). `stops`: the marker's stops (x, z), the first
+# (title, sky, accent, tuning). `stops`: the marker's stops (x, z), the first
 # Red's aim; `speed`: the marker's speed range, m/s; `piece`, `thickness`: the tile, metres;
 # `mass` (kg) and `spin` (the fastest turn, rad/s) set how a struck tile flies and turns; `lead`:
 # how far beyond the ring (towards Red) a throw is aimed, so a tile dropping along its line comes
 # down in the ring; the marker glides `perSeason` faster each season, up to `paceMax` times.
 # Red aims at the first stop, a little short of the tile: his own throws fall long past it.
 TUNING = []
-TUNING.append((False, "Tile Flip", "sky_day", "Teal", {
+TUNING.append(("Tile Flip", "sky_day", "Teal", {
     "stops": [(0.1, -0.3), (-1.1, -0.15), (1.1, 0.15), (-1.1, 0.2), (1.1, -0.2)], "speed": (1.0, 1.4), "winGoal": 3,
     "piece": 0.36, "thickness": 0.04, "mass": 2.0, "spin": 6, "friction": 0.6, "lead": 0.28, "perSeason": 0.03, "paceMax": 1.6}))
-TUNING.append((False, "Slap Happy", "sky_dusk", "Pink", {
+TUNING.append(("Slap Happy", "sky_dusk", "Pink", {
     "stops": [(-0.1, -0.3), (-1.2, 0.1), (1.2, -0.1), (0.1, 1.1), (-0.1, -1.0), (0.85, 0.85), (-0.85, -0.85)], "speed": (1.3, 1.8), "winGoal": 3,
     "piece": 0.34, "thickness": 0.04, "mass": 2.0, "spin": 5.4, "friction": 0.5, "lead": 0.28, "perSeason": 0.03, "paceMax": 1.6}))
 
 def templates(first):
     """The templates numbered from `first` on."""
-    return [duel.level(first + k, "Ddakji", 5, "UIDdakji", season, name, sky, LOOK, tune, scenery(accent))
-            for k, (season, name, sky, accent, tune) in enumerate(TUNING)]
+    return [duel.level(first + k, "Ddakji", 5, "UIDdakji", name, sky, LOOK, tune, scenery(accent))
+            for k, (name, sky, accent, tune) in enumerate(TUNING)]

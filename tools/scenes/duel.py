@@ -119,7 +119,7 @@ CAMERAS = {
     "camSlap": ((1.4, 1.9, -3.4), (14, -14, 0)),
 }
 
-def level(n, kind, game_type, ui_type, season, name, sky, look, tune, scenery):
+def level(n, kind, game_type, ui_type, name, sky, look, tune, scenery):
     points = tune["stops"]
     marks, dots = stops(points)
     a, b = piece("paper0", 0, look, tune, -0.3), piece("paper1", 1, look, tune, 0)
@@ -141,7 +141,7 @@ def level(n, kind, game_type, ui_type, season, name, sky, look, tune, scenery):
          "components": [{"type": "ParticleSystem", "preset": "confetti", "loop": False}]}]
     props = scenery + dots + characters(look) + [duel] + effects
     cams = [{"name": k[0].upper() + k[1:], "id": k, "position": list(p), "euler": list(e)} for k, (p, e) in CAMERAS.items()]
-    ctrl = {"type": kind, "IsNewSeason": season, "GameType": game_type, "skybox": sky, "LevelName": name, "GameTitle": name,
+    ctrl = {"type": kind, "IsNewSeason": False, "GameType": game_type, "skybox": sky, "LevelName": name, "GameTitle": name,
             "GameField": "#field", "eConfetti": "#confetti"}
     ctrl.update({k: "#" + k for k in CAMERAS})
     ctrl.update({"papers": ["#paper0", "#paper1"], "moveAim": "#moveAim", "aimCentre": "#aimCentre", "paperOnGround": "#paperOnGround",

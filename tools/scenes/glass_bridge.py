@@ -96,7 +96,7 @@ def glass_hud():
         node("TouchPad", [stretch(), img("white", [0, 0, 0, 0], True)], id_="glassPad"),
         start, watch, choose, hint_button, kit.revive("revive")], id_="hud")
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     size, start, most, crowd = tune["pairSize"], tune["start"], tune["max"], tune["crowd"]
     length = FIRST_PAIR_Z + size * (most - 1)  # the longest bridge's last pair
     offset = 4.5
@@ -130,7 +130,7 @@ def level(n, season, name, sky, accent, tune):
     destination["children"].append({"name": "HudConfetti", "id": "hudConfetti", "position": [0, 4, 3], "active": False,
         "components": [{"type": "ParticleSystem", "preset": "confetti", "loop": False}]})
     cam_init, cam_start, cam_over = tune["cameras"]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "GlassBridge", "IsNewSeason": season,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "GlassBridge", "IsNewSeason": False,
         "GameType": 1, "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "maxBridgeLength": most, "destination": "#destination", "destinationOffset": offset, "bridge": "#bridge",
         "camInit": "#camInit", "camStart": "#camStart", "camOver": "#camOver", "glassPairTemplate": "#pairTemplate",
@@ -142,15 +142,15 @@ def level(n, season, name, sky, accent, tune):
                      {"name": "CamOver", "id": "camOver", "position": cam_over[0], "euler": cam_over[1]},
                      glass_hud()]}
 
-# (opens a season, title, sky, accent, tuning). A bridge is startBridgeLength pairs, one more for
+# (title, sky, accent, tuning). A bridge is startBridgeLength pairs, one more for
 # every four contestants, and from season 2 on (season - 1) / 2 + 1 more, up to "max": the first
 # template reaches its cap of 10 in season 6 with a crowd crossing beside the player; the second
 # has the bridge to the player alone, longer and wider spaced, up to 12 pairs from season 10, and
 # its glow ends with every safe pane lit at once.
 TUNING = []
-TUNING.append((False, "Glass Steps", "sky_dusk", "Pink", {"pairSize": 3.0, "start": 4, "max": 10, "crowd": 8,
+TUNING.append(("Glass Steps", "sky_dusk", "Pink", {"pairSize": 3.0, "start": 4, "max": 10, "crowd": 8,
     "cameras": (([9, 13, -8], [40, -28, 0]), ([0, 9.5, -9.5], [33, 0, 0]), ([0, 12, 0], [48, 0, 0]))}))
-TUNING.append((False, "Sky Walk", "sky_noon", "Teal", {"pairSize": 3.4, "start": 6, "max": 12, "crowd": 0,
+TUNING.append(("Sky Walk", "sky_noon", "Teal", {"pairSize": 3.4, "start": 6, "max": 12, "crowd": 0,
     "cameras": (([-9, 14, -8], [40, 28, 0]), ([0, 11, -10], [36, 0, 0]), ([0, 13, 0], [50, 0, 0]))}))
 
 def templates(first):

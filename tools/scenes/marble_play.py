@@ -111,7 +111,7 @@ def look(pos, at):
     pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
     return [round(pitch, 2), round(yaw, 2), 0]
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     gx, gz, width, spread = tune["goal"][0], tune["goal"][1], tune["width"], tune["spread"]
     back, far = 4, gz + tune["beyond"]
     props = yard(width, back, far, gx, gz, accent) + scenery(width, far, accent)
@@ -133,7 +133,7 @@ def level(n, season, name, sky, accent, tune):
     cam_lose = ([0.2, 3.4, -11.5], look([0.2, 3.4, -11.5], [0.2, 0.8, -2.0]))
     ranges = [{"Min": a, "Max": b} for a, b in tune["modes"]]
     lo, hi = tune["require"]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "MarblePlay", "IsNewSeason": season,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "MarblePlay", "IsNewSeason": False,
         "GameType": 4, "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "camInit": "#camInit", "camStart": "#camStart", "camWin": "#camWin", "camLose": "#camLose",
         "marbleStart1": "#start1", "marbleStart2": "#start2", "marbleTemplate": "#marbleTemplate", "guard": "#guard",
@@ -149,16 +149,16 @@ def level(n, season, name, sky, accent, tune):
                      {"name": "CamLose", "id": "camLose", "position": cam_lose[0], "euler": cam_lose[1]},
                      marble_hud()]}
 
-# (opens a season, title, sky, accent, tuning). "modes" are the forward impulse's bounds (kg m/s on
+# (title, sky, accent, tuning). "modes" are the forward impulse's bounds (kg m/s on
 # a marble of 1 kg) for noob, pro and hacker: noob holds any swipe near the strength that reaches
 # the hole, pro lets the swipe decide, hacker holds it on that strength. The first yard has the
 # hole straight ahead and near; the second further off to the side, with a wider start line and
 # one marble more asked at most. "step": every so many seasons one marble more is asked, up to so
 # many more (a set always keeps one shot to spare).
 TUNING = []
-TUNING.append((False, "Marble Yard", "sky_day", "Orange", {"goal": (0, 4.5), "width": 5, "spread": 1.0, "beyond": 3.5,
+TUNING.append(("Marble Yard", "sky_day", "Orange", {"goal": (0, 4.5), "width": 5, "spread": 1.0, "beyond": 3.5,
     "forceRatio": 0.009, "require": (2, 3), "shots": 5, "step": (8, 1), "modes": [(3.4, 5.0), (1.0, 9.0), (3.9, 4.4)]}))
-TUNING.append((False, "Long Roll", "sky_noon", "Blue", {"goal": (0.8, 6.0), "width": 6, "spread": 1.4, "beyond": 3.5,
+TUNING.append(("Long Roll", "sky_noon", "Blue", {"goal": (0.8, 6.0), "width": 6, "spread": 1.4, "beyond": 3.5,
     "forceRatio": 0.01, "require": (2, 4), "shots": 5, "step": (8, 1), "modes": [(4.2, 6.0), (1.0, 10.0), (4.6, 5.0)]}))
 
 def templates(first):

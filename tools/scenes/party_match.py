@@ -113,7 +113,7 @@ def matches(tune):
         out.append({"MatchSprite": pic(wanted), "PartySprites": [pic(o) for o in others], "NumMatchTiles": m, "NumPictureTiles": p})
     return out
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     size, gap, dim = tune["tile"], tune["gap"], tune["n"]
     span = (size + gap) * dim - size
     edge = span / 2 + size / 2  # the floor's outer edge from its middle
@@ -132,7 +132,7 @@ def level(n, season, name, sky, accent, tune):
          "overrides": [{"component": "HyperCharacter", "fields": {"Box": "#aiBox"}}], "children": [hit_box("aiBox")]},
         tile_template(size, span / (dim - 1), accent)], active=True)
     cam_at = [0, 0, 1.8]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "PartyMatch", "IsNewSeason": season, "GameType": 11,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "PartyMatch", "IsNewSeason": False, "GameType": 11,
         "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "camInit": "#camInit", "camStart": "#camStart", "camMove": "#camMove", "camOver": "#camOver",
         "aiCharacterTemplate": "#aiTemplate", "playerCharacter": "#player", "hostTile": "#hostTile", "ui": "#hud",
@@ -148,20 +148,20 @@ def level(n, season, name, sky, accent, tune):
                      marker("CamOver", "camOver", (0, 9, -13), (0, 2, 2)),
                      templates, party_hud()]}
 
-# (opens a season, title, sky, accent, tuning). Every match deals pictures to every tile or nearly;
+# (title, sky, accent, tuning). Every match deals pictures to every tile or nearly;
 # every `lessEvery` seasons each match shows the wanted picture on one tile fewer, down to `least`;
 # the wanted one shows on a few, fewer as the matches go on, and the last matches repeat from
 # `restart`. A contestant survives a match about as often as 0.1 + 0.9 x wanted / pictures, so a
 # crowd of seven or nine is down to nobody in three to five matches; the player, who sees the host, only has
 # to reach the nearest wanted tile within the three seconds from anywhere near the middle.
 TUNING = [
-    (False, "Picture Party", "sky_day", "Pink", {"n": 5, "tile": 2.5, "gap": 0.3, "crowd": 7, "ring": 3.2, "speed": 1.25,
+    ("Picture Party", "sky_day", "Pink", {"n": 5, "tile": 2.5, "gap": 0.3, "crowd": 7, "ring": 3.2, "speed": 1.25,
         "free": 5, "restart": 1, "lessEvery": 6, "least": 2, "matches": [
             ("PartyStar", ["PartyHeart", "PartyCircle", "PartyTriangle", "PartySquare"], 6, 25),
             ("PartyHeart", ["PartyStar", "PartyMoon", "PartyDiamond", "PartyPlus"], 5, 25),
             ("PartyCircle", ["PartySquare", "PartyTriangle", "PartyMoon", "PartyStar", "PartyPlus"], 4, 22),
             ("PartyDiamond", ["PartyHeart", "PartyCircle", "PartyPlus", "PartyStar", "PartySquare"], 3, 25)]}),
-    (False, "Memory Dance", "sky_dusk", "Teal", {"n": 6, "tile": 2.1, "gap": 0.25, "crowd": 9, "ring": 3.8, "speed": 1.3,
+    ("Memory Dance", "sky_dusk", "Teal", {"n": 6, "tile": 2.1, "gap": 0.25, "crowd": 9, "ring": 3.8, "speed": 1.3,
         "free": 4, "restart": 2, "lessEvery": 6, "least": 2, "matches": [
             ("PartyMoon", ["PartyStar", "PartyHeart", "PartyCircle", "PartyPlus", "PartyDiamond"], 8, 36),
             ("PartyTriangle", ["PartySquare", "PartyDiamond", "PartyMoon", "PartyHeart", "PartyCircle"], 6, 36),

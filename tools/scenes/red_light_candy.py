@@ -39,12 +39,12 @@ def candy_hud(n):
         kit.clock("txtClock"),
         kit.hint("HintHold","hintHold","HOLD TO RUN","drag round the bombs!")],id_="hud")
 
-def field(n, season, name, sky, accent, tune):
+def field(n, name, sky, accent, tune):
     f=tune["finish"]
     sweets=[sweet("Sweet%d"%k,x,z,c) for k,(x,z,c) in enumerate(tune["sweets"])]
     pops=[lollipop("Lollipop%d"%k,x,f+z,c,h) for k,(x,z,c,h) in enumerate([(-7,6,0,4.5),(7,4,1,4),(-4,18,2,5),(4,20,3,5.5)])]
     props,crowd,guards=doll_course.field(tune,accent,sweets,pops+[bomb_ground()])
-    t={"name":"Level_%d"%n,"id":"level","components":[{"type":"RedLightGreenLightCandy","IsNewSeason":season,"GameType":0,
+    t={"name":"Level_%d"%n,"id":"level","components":[{"type":"RedLightGreenLightCandy","IsNewSeason":False,"GameType":0,
         "skybox":sky,"LevelName":name,"GameTitle":name,"GameField":"#field","eConfetti":"#confetti",
         "duration":tune["duration"],"camInitPlaceholder":"#camInit","camStartPlaceholder":"#camStart",
         "listAICharacters":crowd,"listGuards":guards,"playerCharacter":"#player","redLight":"#hud","doll":"#doll",
@@ -54,16 +54,16 @@ def field(n, season, name, sky, accent, tune):
            node("Templates",[],doll_course.shots()+[BOMB]), candy_hud(n)]}
     return t
 
-# (opens a season, title, sky, accent, tuning)
+# (title, sky, accent, tuning)
 # The clock keeps the template's seconds at every season; the saved season count shortens the red
 # lights (down to half from season 10) and multiplies the bombs (none in season 0). A 50 m field is
 # some 17 s of running; with its stops a good player needs about 30 s in season 0, whose red lights
 # are long, and less later, when the bombs take some weaving round.
 TUNING=[]
-TUNING.append((False,"Sweet Dash","sky_day","Pink",{"finish":50,"duration":52,"crowd":20,"turn":{"min":0.7,"max":1.0},
+TUNING.append(("Sweet Dash","sky_day","Pink",{"finish":50,"duration":52,"crowd":20,"turn":{"min":0.7,"max":1.0},
       "red":{"min":2,"max":3.5},"green":{"min":3,"max":5},"bombs":{"Min":4,"Max":6},"bombsMax":14,
       "sweets":[(-6,18,0),(6,27,1),(-3,38,2)]}))
-TUNING.append((False,"Sugar Rush","sky_dusk","Teal",{"finish":50,"duration":48,"crowd":26,"turn":{"min":0.55,"max":0.85},
+TUNING.append(("Sugar Rush","sky_dusk","Teal",{"finish":50,"duration":48,"crowd":26,"turn":{"min":0.55,"max":0.85},
       "red":{"min":2.5,"max":4},"green":{"min":2.5,"max":4.5},"bombs":{"Min":6,"Max":9},"bombsMax":20,
       "sweets":[(-7,12,3),(3,17,4),(-3,25,0),(7,32,2),(-6,40,1)]}))
 

@@ -25,17 +25,17 @@ def scenery(accent):
         props.append(box("Seat%d" % k, (x, 0.4, z), (1.6, 0.8, 1.2), "Pink", shadow=True))
     return props
 
-# (opens a season, title, sky, accent, tuning), as ddakji's (tools/scenes/ddakji.py): cards are
+# (title, sky, accent, tuning), as ddakji's (tools/scenes/ddakji.py): cards are
 # a little larger and stiffer than paper tiles.
 TUNING = []
-TUNING.append((False, "Show of Hands", "sky_noon", "Pink", {
+TUNING.append(("Show of Hands", "sky_noon", "Pink", {
     "stops": [(-0.1, -0.42), (0, 1.1), (0.05, -1.0), (-1.1, 0), (1.1, 0.05)], "speed": (1.1, 1.5), "winGoal": 3,
     "piece": 0.38, "thickness": 0.04, "mass": 2.0, "spin": 6, "friction": 0.55, "lead": 0.28, "perSeason": 0.03, "paceMax": 1.6}))
-TUNING.append((False, "Final Hand", "sky_dusk", "Blue", {
+TUNING.append(("Final Hand", "sky_dusk", "Blue", {
     "stops": [(0.1, -0.42), (-1.2, -0.1), (1.2, 0.1), (-0.9, 0.8), (0.9, -0.8), (-0.9, -0.8), (0.9, 0.8)], "speed": (1.4, 1.9), "winGoal": 3,
     "piece": 0.38, "thickness": 0.04, "mass": 2.0, "spin": 5.6, "friction": 0.5, "lead": 0.28, "perSeason": 0.03, "paceMax": 1.6}))
 
 def templates(first):
     """The templates numbered from `first` on."""
-    return [duel.level(first + k, "RockPaperScissors", 12, "UIRockPaperScissors", season, name, sky, LOOK, tune, scenery(accent))
-            for k, (season, name, sky, accent, tune) in enumerate(TUNING)]
+    return [duel.level(first + k, "RockPaperScissors", 12, "UIRockPaperScissors", name, sky, LOOK, tune, scenery(accent))
+            for k, (name, sky, accent, tune) in enumerate(TUNING)]

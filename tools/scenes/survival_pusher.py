@@ -166,7 +166,7 @@ def spots(size, count, hazards):
         raise ValueError("no room for %d contestants on an arena of %s" % (count, size))
     return [(x, z) for _, x, z in pts[:count]]
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     size = tune["size"]
     h = size / 2
     props = arena(size, accent)
@@ -210,7 +210,7 @@ def level(n, season, name, sky, accent, tune):
             cam("CamFight", "camFight", (6.5, top + 2.6, fz - 0.2), (0, top + 1.1, fz + 0.6)),
             cam("CamOver", "camOver", (0, top + 9, fz - 10), (0, top, fz)),
             cam("CamMoveToElite", "camMoveToElite", (0, top + 5, -h - 2), (0, top, bz))]
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "SurvivalPusher", "IsNewSeason": season, "GameType": 7,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "SurvivalPusher", "IsNewSeason": False, "GameType": 7,
         "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "camInit": "#camInit", "camMove": "#camMove", "camElite": "#camElite", "camFight": "#camFight", "camOver": "#camOver",
         "camMoveToElite": "#camMoveToElite", "aiCharacters": crowd, "guards": guards, "stairPoses": poses, "stairs": step_ids,
@@ -221,17 +221,17 @@ def level(n, season, name, sky, accent, tune):
         {"type": "WeaponController", "ListWeapons": WEAPONS}],
         "children": [{"name": "GameField", "id": "field", "children": props}, templates] + cams + [hud(n, h)]}
 
-# (opens a season, title, sky, accent, tuning). The first arena is smaller with fewer contestants,
+# (title, sky, accent, tuning). The first arena is smaller with fewer contestants,
 # one meteor area and one mine field; the second is wider and crowded, with two of each and a
 # quicker meter. Guards stand in the pit round the arena. The crowd walks slowly and reaches
 # short, so it takes a little longer to fight itself out; "pace" is how much quicker it gets each
 # season (a share of its speed) and the most it ever gets; the mines grow by the rule.
 TUNING = []
-TUNING.append((False, "Push Arena", "sky_day", "Teal", {"size": 16, "crowd": 10, "ring": 3.0, "speed": 0.35, "reach": 0.8, "steps": 12, "fov": 55,
+TUNING.append(("Push Arena", "sky_day", "Teal", {"size": 16, "crowd": 10, "ring": 3.0, "speed": 0.35, "reach": 0.8, "steps": 12, "fov": 55,
     "guards": [(-10, 0, 90), (10, 0, -90), (-10, 7, 90), (10, -7, -90)],
     "meteors": [(5, 5.5, 3, 3)], "rockDelay": (0.9, 1.8), "mines": [(-5, 5.5, 3, 3)], "bombs": (2, 3, 6), "meter": (0.6, 0.85),
     "pace": (0.02, 1.3)}))
-TUNING.append((False, "Rock Fall", "sky_noon", "Pink", {"size": 19, "crowd": 14, "ring": 3.8, "speed": 0.4, "reach": 0.8, "steps": 12, "fov": 58,
+TUNING.append(("Rock Fall", "sky_noon", "Pink", {"size": 19, "crowd": 14, "ring": 3.8, "speed": 0.4, "reach": 0.8, "steps": 12, "fov": 58,
     "guards": [(-11.5, -4, 90), (11.5, 4, -90), (-11.5, 5, 90), (11.5, -5, -90), (0, -12, 0)],
     "meteors": [(6, 6, 4, 4), (-6, -5, 4, 4)], "rockDelay": (0.8, 1.6), "mines": [(-6, 6, 4, 3), (6, -5, 4, 3)], "bombs": (2, 4, 8),
     "meter": (0.5, 0.75), "pace": (0.02, 1.3)}))

@@ -85,7 +85,7 @@ def boom_hud():
         hint("HintPass", "hintPass", "", "touch someone to pass it on!", 200),
         kit.revive("revive"), bomb_osi, osi], id_="hud")
 
-def level(n, season, name, sky, below, tune):
+def level(n, name, sky, below, tune):
     count = tune["characters"]
     maps = [{"Texture": "Pictures/" + pic, "StartLocations": starts(pic, count, tune["ring"]), "BoardPos": [0, 0, 0]}
             for pic in tune["maps"]]
@@ -119,7 +119,7 @@ def level(n, season, name, sky, below, tune):
                "components": [{"type": "ParticleSystem", "preset": "confetti", "loop": False}]}]
     cams = {"camInit": ([0, 19, -18], [45, 0, 0]), "camStart": ([0, 11, -9.5], [50, 0, 0]),
             "camRun": ([0, 11.5, -py - 8.5], [52, 0, 0]), "camOver": ([0, 7, -py - 8], [32, 0, 0])}
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "TikTakBoom", "IsNewSeason": season,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "TikTakBoom", "IsNewSeason": False,
         "GameType": 8, "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "pixelMap": "#pixelMap", "camInit": "#camInit", "camOver": "#camOver", "camStart": "#camStart", "camRun": "#camRun",
         "bomb": "#bomb", "bombDuration": tune["bomb"], "bombPlaceholder": "#placeholder", "bombArrow": "#arrow",
@@ -132,15 +132,15 @@ def level(n, season, name, sky, below, tune):
                     + [{"name": k[0].upper() + k[1:], "id": k, "position": p, "euler": e} for k, (p, e) in cams.items()]
                     + [boom_hud()]}
 
-# (opens a season, title, sky, the ground far below, tuning). "maps" are the floors the season picks
+# (title, sky, the ground far below, tuning). "maps" are the floors the season picks
 # from, "characters" everyone on them (the player included), "ring" how far from the middle they
 # start, "bomb" the seconds on the clock, "stalk" the threshold over which a computer holder picks
 # one of the others instead of the player. The island over the sea holds five with a long fuse; the
 # cross and the blocks hold seven on a shorter fuse.
 TUNING = []
-TUNING.append((False, "Bomb Island", "sky_day", "Blue", {"maps": ["Island", "Heart"], "characters": 5, "ring": 5.4,
+TUNING.append(("Bomb Island", "sky_day", "Blue", {"maps": ["Island", "Heart"], "characters": 5, "ring": 5.4,
     "bomb": 12, "stalk": 0.5}))
-TUNING.append((False, "Cross Fire", "sky_dusk", "Floor", {"maps": ["Cross", "Blocks"], "characters": 7, "ring": 6.0,
+TUNING.append(("Cross Fire", "sky_dusk", "Floor", {"maps": ["Cross", "Blocks"], "characters": 7, "ring": 6.0,
     "bomb": 10, "stalk": 0.5}))
 
 def templates(first):

@@ -92,7 +92,7 @@ ROPE_PIECE = {"name": "Piece", "components": [
 def prefabs():
     return {"Props/TugRopePiece.json": ROPE_PIECE}
 
-def level(n, season, name, sky, accent, tune):
+def level(n, name, sky, accent, tune):
     t, gap, width, spacing, front = tune["height"], tune["gap"], 4.6, tune["spacing"], 1.0
     depth = front + spacing * (max(tune["allies"], tune["enemies"]) - 1) + BACK
     allies, ally_ids = team(0, tune["allies"], t, gap / 2 + front, spacing, "ally")
@@ -125,7 +125,7 @@ def level(n, season, name, sky, accent, tune):
         {"name": "Confetti", "id": "confetti", "position": [0, t + 3, -gap / 2 - 2], "active": False,
          "components": [{"type": "ParticleSystem", "preset": "confetti", "loop": False}]}]
     up, behind, pitch = CAMERA
-    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "TugOfWar", "IsNewSeason": season, "GameType": 3,
+    return {"name": "Level_%d" % n, "id": "level", "components": [{"type": "TugOfWar", "IsNewSeason": False, "GameType": 3,
         "skybox": sky, "LevelName": name, "GameTitle": name, "GameField": "#field", "eConfetti": "#confetti",
         "camInitPlaceholder": "#camInit", "camOverPlaceholder": "#camOver", "tugBase": "#tugBase", "rope": "#rope", "ui": "#hud",
         "listAllyCharacters": ally_ids, "listEnemyCharacters": enemy_ids,
@@ -136,12 +136,12 @@ def level(n, season, name, sky, accent, tune):
                      {"name": "CamOver", "id": "camOver", "position": [15, t + 6, -gap / 2 - 1.5], "euler": [27, -90, 0]},
                      tug_hud(tune["green"])]}
 
-# (opens a season, title, sky, accent, tuning). The enemies' pull is doubled by the seasons' raise
+# (title, sky, accent, tuning). The enemies' pull is doubled by the seasons' raise
 # at most once before its cap, and a good player's taps outpull the cap.
 TUNING = []
-TUNING.append((False, "Rope Rookies", "sky_noon", "Blue", {"allies": 4, "enemies": 4, "gap": 5, "height": 5, "spacing": 1.2,
+TUNING.append(("Rope Rookies", "sky_noon", "Blue", {"allies": 4, "enemies": 4, "gap": 5, "height": 5, "spacing": 1.2,
       "pointerSpeed": 420, "green": 240, "tapRate": 0.9, "tugMoveSpeed": 0.15, "maxTugMoveSpeed": 0.3, "powerAdd": 14}))
-TUNING.append((False, "Heave Ho", "sky_dusk", "Orange", {"allies": 5, "enemies": 6, "gap": 7, "height": 6, "spacing": 1.1,
+TUNING.append(("Heave Ho", "sky_dusk", "Orange", {"allies": 5, "enemies": 6, "gap": 7, "height": 6, "spacing": 1.1,
       "pointerSpeed": 520, "green": 220, "tapRate": 0.7, "tugMoveSpeed": 0.18, "maxTugMoveSpeed": 0.36, "powerAdd": 16}))
 
 def templates(first):

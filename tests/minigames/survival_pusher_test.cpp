@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/kit/deaths_count.h"
 #include "characters/guard.h"
 #include "characters/hazards.h"
 #include "characters/weapons.h"
 #include "frame/global_controller.h"
 #include "frame/kit/clock.h"
+#include "frame/kit/deaths_count.h"
 #include "frame/kit/revive_offer.h"
 #include "frame/kit/touch_pad.h"
 #include "frame/stage.h"
@@ -552,6 +552,31 @@ TEST_F(SurvivalGame, TheClimbReachesTheEliteAndTheDuelStartsOnEveryArena) {
         (void)std::system(("rm -rf '" + dataDir + "'").c_str());
         dataDir = MakeTempDir();
     }
+}
+
+// A climb that cannot get on (here a wall across the flight) does not hold the level for ever:
+// once the leg has had its time, the climber is set on the top step and the duel comes.
+TEST_F(SurvivalGame, AClimbHeldUpOnTheFlightEndsOnTheBalconyAllTheSame) {
+    SaveLevel(LevelsOfKind(SurvivalPusher::kTypeName).front());
+    Launch();
+    ToHomeScreen();
+    ASSERT_TRUE(Level());
+    Tap({270, 480});
+    UISurvivalPusher* hud = Level()->ui.Get();
+    ASSERT_TRUE(Until([&] { return hud->IsWeaponSelectionShown(); }, 8));
+    Level()->OnWeaponChosen(0);
+    Tap({270, 700});
+    ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
+    for (const auto& c : Level()->aiCharacters)
+        if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+    HyperCharacter* player = Level()->playerCharacter.Get();
+    ASSERT_TRUE(Until([&] { return Level()->stairIndex == 2; }, 25)) << "the climb never reached the flight";
+    Vec3 foot = Level()->stairPoses[0]->GetTransform().Position(), top = Level()->stairPoses[1]->GetTransform().Position();
+    eng::Object* wall = player->GetObject()->GetWorld().CreateObject("Wall");
+    wall->GetTransform().SetPosition((foot + top) * 0.5f);
+    wall->AddComponent<eng::BoxCollider>()->size = {8, 8, 0.4f};
+    ASSERT_TRUE(Until([&] { return hud->isRunningAttackMeter; }, 30)) << "the held-up climb never ended";
+    EXPECT_NEAR(player->GetTransform().Position().y, Level()->guardElite->GetTransform().Position().y, 0.05f);
 }
 
 using SurvivalBot = BotFixture;

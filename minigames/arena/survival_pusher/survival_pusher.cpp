@@ -31,6 +31,9 @@ constexpr float kKnockOut = 300;
 constexpr float kSlowMo = 0.4f;
 // The finishing blow is the punch swung slower, so the slow motion has time to set in before it lands.
 constexpr float kFinishingSwing = 0.45f;
+// A leg of the climb may take twice its walk and two seconds more before the climber is set on
+// its marker.
+constexpr float kClimbLegSlack = 2;
 
 bool IsDead(const HyperCharacter* c) { return !c || c->CurrentState == CharacterState::Die; }
 bool IsFinished(const HyperCharacter* c) {
@@ -427,11 +430,27 @@ void SurvivalPusher::EnterDragon() {
         p->FollowTarget(*marker, [self = eng::Ref<SurvivalPusher>(this)] {
             if (self) self->EnterDragon();
         });
+        float speed = std::max(0.5f, p->MoveSpeed * p->MoveSpeedScale);
+        float walk = eng::Distance(p->GetTransform().Position(), marker->GetTransform().Position()) / speed;
+        StartCoroutine("ClimbLeg", CoClimbLeg(stairIndex - 1, kClimbLegSlack + 2 * walk));
         return;
     }
     playerStartPos = p->GetTransform().Position();
     climbed_ = true;
     FaceFight();
+}
+
+// A leg of the climb still under way after a good while (a stair edge the capsule catches on, a
+// slow phone's long frames) ends with the climber set on its marker, so the duel always comes.
+eng::Co SurvivalPusher::CoClimbLeg(int leg, float seconds) {
+    co_await eng::Wait(seconds);
+    HyperCharacter* p = playerCharacter.Get();
+    if (!p || ended_ || climbed_ || stairIndex != leg + 1 || IsDead(p)) co_return;
+    eng::Object* marker = stairPoses[static_cast<size_t>(leg)].Get();
+    if (!marker || p->followTarget.Get() != marker) co_return;
+    p->followTarget.Reset();
+    p->GetTransform().SetPosition(marker->GetTransform().Position());
+    EnterDragon();
 }
 
 void SurvivalPusher::FaceFight() {

@@ -100,6 +100,7 @@ private:
     // The player leaves the arena for the stairs: the camera follows, the stick and the weapon go.
     void StartClimb();
     void EnterDragon();
+    eng::Co CoClimbLeg(int leg, float seconds);
     void FaceFight();
     void GetReadyToFight();
     void OnCharacterHit();

@@ -579,6 +579,40 @@ TEST_F(SurvivalGame, AClimbHeldUpOnTheFlightEndsOnTheBalconyAllTheSame) {
     EXPECT_NEAR(player->GetTransform().Position().y, Level()->guardElite->GetTransform().Position().y, 0.05f);
 }
 
+// An impatient player taps on and drags about while the punches fly: the duel goes on from turn to
+// turn (a finger lifted used to stand the fighter still mid-punch, and the turn never ended).
+TEST_F(SurvivalGame, FingersDuringTheDuelNeitherSteerNorBreakOffAPunch) {
+    SaveLevel(LevelsOfKind(SurvivalPusher::kTypeName).front());
+    Launch();
+    ToHomeScreen();
+    ASSERT_TRUE(Level());
+    Tap({270, 480});
+    UISurvivalPusher* hud = Level()->ui.Get();
+    ASSERT_TRUE(Until([&] { return hud->IsWeaponSelectionShown(); }, 8));
+    Level()->OnWeaponChosen(0);
+    Tap({270, 700});
+    ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
+    for (const auto& c : Level()->aiCharacters)
+        if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+    ASSERT_TRUE(Until([&] { return hud->isRunningAttackMeter; }, 25));
+    HyperCharacter* player = Level()->playerCharacter.Get();
+    Vec3 stand = player->GetTransform().Position();
+    float eliteHP = Level()->guardElite->CurrentHP;
+    Tap({270, 700});  // the blow
+    for (int i = 0; i < 30; ++i) {  // and a finger that will not keep still
+        eng::Ui().Pointer(eng::PointerPhase::Down, {270, 700}, 2);
+        Frame();
+        eng::Ui().Pointer(eng::PointerPhase::Move, {270 + 120.0f * (i % 2 ? 1 : -1), 820}, 2);
+        Frame();
+        eng::Ui().Pointer(eng::PointerPhase::Up, {270, 820}, 2);
+        Frame();
+    }
+    ASSERT_TRUE(Until([&] { return hud->isRunningAttackMeter || StageBase::Over(); }, 20)) << "the duel stopped after the blow";
+    EXPECT_LT(Level()->guardElite->CurrentHP, eliteHP) << "the blow landed";
+    Vec3 now = player->GetTransform().Position();
+    EXPECT_LT(Vec2(now.x - stand.x, now.z - stand.z).Length(), 0.3f) << "the fingers walked the fighter";
+}
+
 using SurvivalBot = BotFixture;
 
 TEST_F(SurvivalBot, ASkilledBotWinsMostTemplatesAtEverySeasonAndAClumsyOneLosesMore) {

@@ -232,6 +232,9 @@ void SurvivalPusher::OnStartLevelTap() {
 }
 
 void SurvivalPusher::OnControlDrag(eng::Vec2 delta) {
+    // From the final round on the climb walks itself and the duel is taps: a finger that moves
+    // meanwhile steers nothing (it would pull the climber off its steps or break off a punch).
+    if (isFinalRound) return;
     if (HyperCharacter* p = playerCharacter.Get()) p->HandleControl(delta);
 }
 

@@ -232,9 +232,9 @@ void SurvivalPusher::OnStartLevelTap() {
 }
 
 void SurvivalPusher::OnControlDrag(eng::Vec2 delta) {
-    // From the final round on the climb walks itself and the duel is taps: a finger that moves
-    // meanwhile steers nothing (it would pull the climber off its steps or break off a punch).
-    if (isFinalRound) return;
+    // Once the climb begins it walks itself and the duel is taps: a finger that moves meanwhile
+    // steers nothing (it would pull the climber off its steps or break off a punch).
+    if (climbing_) return;
     if (HyperCharacter* p = playerCharacter.Get()) p->HandleControl(delta);
 }
 
@@ -412,6 +412,7 @@ eng::Co SurvivalPusher::CoFinishSurvivalRound() {
 void SurvivalPusher::StartClimb() {
     HyperCharacter* p = playerCharacter.Get();
     if (!p) return;
+    climbing_ = true;
     if (CameraController* cam = CameraController::Instance()) cam->FollowTarget(&p->GetTransform(), false);
     p->HandleControl({});
     p->RelyingOnSafeZone = false;

@@ -87,6 +87,7 @@ public:
     static float CrowdPace(int season, float perSeason, float max);
     bool WeaponChosen() const { return weaponChosen_; }
     bool IsDuelOn() const { return duelOn_; }
+    bool IsClimbingOrDueling() const { return climbing_; }
 
 private:
     void Intro();
@@ -119,6 +120,7 @@ private:
     bool started_ = false;
     bool finishing_ = false;  // the final round's sequence has begun
     bool duelOn_ = false;
+    bool climbing_ = false;  // the climb has begun: from here on the climb walks and the duel is taps
     bool climbed_ = false;  // the climb is walked: a revive from here on restarts the duel
     bool ended_ = false;
 };

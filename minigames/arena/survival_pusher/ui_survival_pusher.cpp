@@ -102,8 +102,9 @@ void UISurvivalPusher::OnDragStick(eng::Vec2 direction) {
 }
 
 void UISurvivalPusher::OnReleaseStick() {
-    // A finger lifted in the final round stands nobody still: the climber walks on, a punch swings on.
-    if (SurvivalPusher* g = game.Get(); g && g->isFinalRound) return;
+    // A finger lifted on the climb or in the duel stands nobody still: the climber walks on, a
+    // punch swings on.
+    if (SurvivalPusher* g = game.Get(); g && g->IsClimbingOrDueling()) return;
     StageBase* stage = StageBase::Instance();
     SingleLevelController* level = SingleLevelController::Current();
     if (!stage || stage->CurrentStage != StageScreen::InGame || !stage->MainCharacter) return;

@@ -503,7 +503,26 @@ TEST_F(SurvivalScene, RocksStopFallingWhenTheFinalRoundTakesTheStickAway) {
 
 // ---- the booted game
 
-class SurvivalGame : public BootedLevel<SurvivalPusher> {};
+class SurvivalGame : public BootedLevel<SurvivalPusher> {
+protected:
+    // Boots `level`, takes the plank, starts the clock and fells every contestant: the final
+    // round begins. Null if a step did not come.
+    UISurvivalPusher* ToTheFinalRound(int level) {
+        SaveLevel(level);
+        Launch();
+        ToHomeScreen();
+        if (!Level()) return nullptr;
+        Tap({270, 480});
+        UISurvivalPusher* hud = Level()->ui.Get();
+        if (!Until([&] { return hud->IsWeaponSelectionShown(); }, 8)) return nullptr;
+        Level()->OnWeaponChosen(0);
+        Tap({270, 700});
+        if (!Until([&] { return hud->IsClockRunning(); }, 2)) return nullptr;
+        for (const auto& c : Level()->aiCharacters)
+            if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+        return hud;
+    }
+};
 
 TEST_F(SurvivalGame, TheWeaponButtonsChooseAndTheFirstPressStartsTheClock) {
     std::vector<int> levels = LevelsOfKind(SurvivalPusher::kTypeName);
@@ -532,18 +551,8 @@ TEST_F(SurvivalGame, TheWeaponButtonsChooseAndTheFirstPressStartsTheClock) {
 TEST_F(SurvivalGame, TheClimbReachesTheEliteAndTheDuelStartsOnEveryArena) {
     for (int level : LevelsOfKind(SurvivalPusher::kTypeName)) {
         SCOPED_TRACE("level " + std::to_string(level));
-        SaveLevel(level);
-        Launch();
-        ToHomeScreen();
-        ASSERT_TRUE(Level());
-        Tap({270, 480});
-        UISurvivalPusher* hud = Level()->ui.Get();
-        ASSERT_TRUE(Until([&] { return hud->IsWeaponSelectionShown(); }, 8));
-        Level()->OnWeaponChosen(0);
-        Tap({270, 700});
-        ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
-        for (const auto& c : Level()->aiCharacters)
-            if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+        UISurvivalPusher* hud = ToTheFinalRound(level);
+        ASSERT_TRUE(hud);
         ASSERT_TRUE(Until([&] { return hud->isRunningAttackMeter; }, 25)) << "the climb never ended";
         Vec3 at = Level()->playerCharacter->GetTransform().Position(), elite = Level()->guardElite->GetTransform().Position();
         EXPECT_NEAR(at.y, elite.y, 0.05f) << "the player stands on the balcony";
@@ -557,18 +566,8 @@ TEST_F(SurvivalGame, TheClimbReachesTheEliteAndTheDuelStartsOnEveryArena) {
 // A climb that cannot get on (here a wall across the flight) does not hold the level for ever:
 // once the leg has had its time, the climber is set on the top step and the duel comes.
 TEST_F(SurvivalGame, AClimbHeldUpOnTheFlightEndsOnTheBalconyAllTheSame) {
-    SaveLevel(LevelsOfKind(SurvivalPusher::kTypeName).front());
-    Launch();
-    ToHomeScreen();
-    ASSERT_TRUE(Level());
-    Tap({270, 480});
-    UISurvivalPusher* hud = Level()->ui.Get();
-    ASSERT_TRUE(Until([&] { return hud->IsWeaponSelectionShown(); }, 8));
-    Level()->OnWeaponChosen(0);
-    Tap({270, 700});
-    ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
-    for (const auto& c : Level()->aiCharacters)
-        if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+    UISurvivalPusher* hud = ToTheFinalRound(LevelsOfKind(SurvivalPusher::kTypeName).front());
+    ASSERT_TRUE(hud);
     HyperCharacter* player = Level()->playerCharacter.Get();
     ASSERT_TRUE(Until([&] { return Level()->stairIndex == 2; }, 25)) << "the climb never reached the flight";
     Vec3 foot = Level()->stairPoses[0]->GetTransform().Position(), top = Level()->stairPoses[1]->GetTransform().Position();
@@ -582,18 +581,8 @@ TEST_F(SurvivalGame, AClimbHeldUpOnTheFlightEndsOnTheBalconyAllTheSame) {
 // An impatient player taps on and drags about while the punches fly: the duel goes on from turn to
 // turn (a finger lifted used to stand the fighter still mid-punch, and the turn never ended).
 TEST_F(SurvivalGame, FingersDuringTheDuelNeitherSteerNorBreakOffAPunch) {
-    SaveLevel(LevelsOfKind(SurvivalPusher::kTypeName).front());
-    Launch();
-    ToHomeScreen();
-    ASSERT_TRUE(Level());
-    Tap({270, 480});
-    UISurvivalPusher* hud = Level()->ui.Get();
-    ASSERT_TRUE(Until([&] { return hud->IsWeaponSelectionShown(); }, 8));
-    Level()->OnWeaponChosen(0);
-    Tap({270, 700});
-    ASSERT_TRUE(Until([&] { return hud->IsClockRunning(); }, 2));
-    for (const auto& c : Level()->aiCharacters)
-        if (c && c->CurrentState != CharacterState::Die) c->GetHit({}, false);
+    UISurvivalPusher* hud = ToTheFinalRound(LevelsOfKind(SurvivalPusher::kTypeName).front());
+    ASSERT_TRUE(hud);
     ASSERT_TRUE(Until([&] { return hud->isRunningAttackMeter; }, 25));
     HyperCharacter* player = Level()->playerCharacter.Get();
     Vec3 stand = player->GetTransform().Position();

@@ -196,7 +196,15 @@ std::vector<std::string> KillChain(const std::string& dir, uint64_t seed, int ki
         auto levelKept = [&](int saved, int promised) { return saved >= promised && saved <= promised + 1 + (mayHaveSkipped ? 1 : 0); };
 
         Run killed = RunBot(data, dir + "/out.txt", gameSeed, ms, 0);
-        if (!expect(killed.killed, "the run ended by itself, status " + std::to_string(killed.status))) break;
+        if (!killed.killed) {
+            // Its last words say why (the auto-player names the screen and level it was stuck on).
+            std::string err = ReadAll(dir + "/out.txt.err");
+            while (!err.empty() && err.back() == '\n') err.pop_back();
+            size_t cut = err.rfind('\n');
+            std::string last = err.substr(cut == std::string::npos ? 0 : cut + 1);
+            expect(false, "the run ended by itself, status " + std::to_string(killed.status) + ": " + last);
+            break;
+        }
         int promised = account(killed, "killed run");
         // Right after the kill: what was printed was saved, and the log never runs ahead of the save.
         Saved saved = ReadSave(data);

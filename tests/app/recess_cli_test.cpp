@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../shell/game_fixture.h"
+#include "run_recess.h"
 #include "store/file_io.h"
 
 namespace {
@@ -20,19 +21,11 @@ struct Result {
     std::string output;
 };
 
-// Runs the game binary with `args`; standard output and error are collected together. A run
-// that never ends is stopped after a minute (exit code 124).
+// Runs the game binary with `args`; its standard output and error together. A run that never
+// ends is stopped after a minute (exit code 124).
 Result RunRecess(const std::string& args) {
-    Result r;
-    std::string cmd = "timeout -k 5 60 " + std::string(RECESS_BIN) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    game::testing::BinRun run = game::testing::RunRecess(args, 60);
+    return {run.exitCode, run.out + run.err};
 }
 
 TEST(RecessCli, HeadlessRunReachesTheHomeScreenAndCountsLaunches) {

@@ -199,10 +199,9 @@ std::vector<std::string> KillChain(const std::string& dir, uint64_t seed, int ki
         if (!killed.killed) {
             // Its last words say why (the auto-player names the screen and level it was stuck on).
             std::string err = ReadAll(dir + "/out.txt.err");
-            while (!err.empty() && err.back() == '\n') err.pop_back();
-            size_t cut = err.rfind('\n');
-            std::string last = err.substr(cut == std::string::npos ? 0 : cut + 1);
-            expect(false, "the run ended by itself, status " + std::to_string(killed.status) + ": " + last);
+            size_t at = err.find("the game is stuck");
+            std::string why = at == std::string::npos ? "" : err.substr(at, err.find('\n', at) - at);
+            expect(false, "the run ended by itself, status " + std::to_string(killed.status) + ": " + why);
             break;
         }
         int promised = account(killed, "killed run");
@@ -295,7 +294,9 @@ TEST(Durability, AKilledGameLosesAtMostTheLevelInPlayAndItsLogAgrees) {
         for (const std::string& p : problems[c]) ADD_FAILURE() << p << " (RECESS_KILL_SEED=" << seed << ", span " << span << " ms)";
         EXPECT_GT(reached[c], 3) << "chain " << c << " made little progress across its kills";
     }
-    (void)std::system(("rm -rf '" + dir + "'").c_str());
+    // A failed chain's folder stays for a look (the data folder, the runs' output and logs).
+    if (!HasFailure()) (void)std::system(("rm -rf '" + dir + "'").c_str());
+    else std::printf("kept %s\n", dir.c_str());
 }
 
 }  // namespace

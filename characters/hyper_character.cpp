@@ -250,15 +250,13 @@ void HyperCharacter::UpdateCurrentTile() {
         if (PixelCube* tile = PixelCube::Of(raycastHit.collider->GetObject())) CurrentTile = tile;
 }
 
-void HyperCharacter::JumpTo(Vec3 pos, std::function<void()> callback) {
+eng::TweenHandle HyperCharacter::JumpArc(Vec3 pos) {
     PlayAnimState(CharacterAnimationState::Jump, 1, 0, 0);
     Vec3 s = GetTransform().Position();
     float top = s.y + 0.75f * jumpHeight;
     Vec3 d = pos - s;
     eng::Bezier path{s, {s.x + d.x / 6, top, s.z + d.z / 6}, {s.x + 5 * d.x / 6, top, s.z + 5 * d.z / 6}, pos};
-    eng::TweenPath(GetTransform(), path, 0.6f).SetDelay(0.1f).SetEase(jumpCurve).OnComplete([callback] {
-        if (callback) callback();
-    });
+    return eng::TweenPath(GetTransform(), path, 0.6f).SetDelay(0.1f).SetEase(jumpCurve);
 }
 
 void HyperCharacter::EndSpeedUp() {

@@ -18,6 +18,7 @@
 #include "physics/physics_world.h"
 #include "time/co.h"
 #include "tween/ease.h"
+#include "tween/tweens.h"
 
 namespace eng {
 class AudioClip;
@@ -145,7 +146,10 @@ public:
     void FollowTarget(eng::Object& point, std::function<void()> callback);
     void MoveToTile(std::function<void(HyperCharacter*)> callback);
     void UpdateCurrentTile();
-    void JumpTo(eng::Vec3 pos, std::function<void()> callback);
+    // A hop along an arc to `pos`; `landed` runs when it lands (held in the tween, never on the heap).
+    template <class F>
+    void JumpTo(eng::Vec3 pos, F&& landed) { JumpArc(pos).OnComplete(std::forward<F>(landed)); }
+    eng::TweenHandle JumpArc(eng::Vec3 pos);
     // Number as shown on the back: at least three digits.
     static std::string NumberText(int number);
 

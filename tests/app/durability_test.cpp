@@ -280,6 +280,7 @@ TEST(Durability, AKilledGameLosesAtMostTheLevelInPlayAndItsLogAgrees) {
     RunBot(dir + "/calibrate", dir + "/calibrate.txt", 99, 0, 2 * 4000);
     int twoLevelsMs = static_cast<int>(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     int span = std::max(50, 2 * twoLevelsMs);
+    if (const char* s = std::getenv("RECESS_KILL_SPAN")) span = std::atoi(s);  // to replay a failure's kills
 
     std::vector<std::vector<std::string>> problems(kChains);
     std::vector<int> reached(kChains, 1);
@@ -291,7 +292,7 @@ TEST(Durability, AKilledGameLosesAtMostTheLevelInPlayAndItsLogAgrees) {
         });
     for (auto& t : chains) t.join();
     for (int c = 0; c < kChains; ++c) {
-        for (const std::string& p : problems[c]) ADD_FAILURE() << p << " (RECESS_KILL_SEED=" << seed << ", span " << span << " ms)";
+        for (const std::string& p : problems[c]) ADD_FAILURE() << p << " (RECESS_KILL_SEED=" << seed << ", RECESS_KILL_SPAN=" << span << ")";
         EXPECT_GT(reached[c], 3) << "chain " << c << " made little progress across its kills";
     }
     // A failed chain's folder stays for a look (the data folder, the runs' output and logs).

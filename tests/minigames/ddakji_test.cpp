@@ -167,6 +167,19 @@ TEST_F(DdakjiScene, AThrowThatMissesTheTilePassesTheTurnWithoutAPoint) {
     EXPECT_EQ(hud->txtPlayers[1]->text, "Red's Turn");
 }
 
+// A tile caught on the way down (resting on the thrower's arm, here held where it is) never
+// touches the ground: it lands as a miss and the turn passes.
+TEST_F(DdakjiScene, AThrowCaughtOnTheWayDownIsAMissAndTheTurnPasses) {
+    Press();
+    ASSERT_TRUE(Until([&] { return hud->isAiming; }, 5));
+    Press();
+    ASSERT_TRUE(Until([&] { return Mine()->IsInTurn; }, 3));
+    Mine()->Rigid->isKinematic = true;
+    Mine()->Stop();
+    ASSERT_TRUE(Until([&] { return game->turn == 1; }, 5));
+    EXPECT_EQ(game->winCount, 0);
+}
+
 TEST_F(DdakjiScene, TheMatchEndsAtItsGoalAndATieGoesToRed) {
     struct Case { int goal; std::vector<int> scorers; bool playerWins; } cases[] = {
         {3, {0, 0}, false}, {3, {0, 1, 0}, true}, {3, {1, 1, 0}, false}, {4, {0, 1, 0, 1}, false}, {1, {0}, true}, {1, {1}, false}};
@@ -289,6 +302,25 @@ TEST(DuelTiming, AnAttentivePressLandsWhenTheMarkerReachesTheTileAndALapseComesL
         if (skill >= 1) EXPECT_NEAR(pressAt, arrives, 0.1f);
         else EXPECT_GT(pressAt, arrives + 0.3f);
     }
+}
+
+// A lapse belongs to one throw: over a match's aims a middling player is sometimes attentive and
+// sometimes not (one lapse held for the whole match made every throw late, for ever).
+TEST(DuelTiming, EachAimIsJudgedAttentiveOrNotAfresh) {
+    BotMind mind;
+    mind.rng.Seed(7);
+    mind.skill = 0.5f;
+    AimTiming timing;
+    const float dt = 1.0f / 60;
+    int attentive = 0;
+    const int aims = 30;
+    for (int aim = 0; aim < aims; ++aim) {
+        for (int i = 0; i < 120; ++i) timing.Step(DuelAimView{true, {100 + 300 * i * dt, 500}, {400, 505}, 60}, mind, dt);
+        attentive += timing.Attentive();
+        for (int i = 0; i < 90; ++i) timing.Step(DuelAimView{}, mind, dt);  // the throw, Red's turn
+    }
+    EXPECT_GT(attentive, 0);
+    EXPECT_LT(attentive, aims);
 }
 
 TEST(DuelTiming, ATrackThatPassesWideOfTheTileIsNotPressed) {

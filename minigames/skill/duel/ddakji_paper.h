@@ -36,6 +36,8 @@ public:
     // where its flight under `gravity` meets the target's height.
     static bool ComesDownOn(eng::Vec3 at, eng::Vec3 velocity, eng::Vec3 target, float reach, float gravity);
 
+    // Ends the flight as a landing on nothing (a miss), wherever the tile is.
+    void LandWhereItIs() { Land(nullptr); }
     void SetHitBoxEnabled(bool on);
     // Carried (kinematic, moved by its parent) or free under gravity; either way at rest.
     void SetCarried(bool carried);

@@ -123,17 +123,18 @@ private:
 
 bool AimTiming::Step(const DuelAimView& view, BotMind& mind, float dt) {
     t_ += dt;
-    if (!decided_) {
-        decided_ = true;
-        attentive_ = mind.Attentive();
-    }
     if (due_ >= 0) {
         if (t_ < due_) return false;
         due_ = -1;
         return true;
     }
+    if (view.aiming && !decided_) {
+        decided_ = true;
+        attentive_ = mind.Attentive();
+    }
     if (!view.aiming) {
-        seen_ = committed_ = false;
+        // A lapse is one throw's: the next aim is judged afresh.
+        seen_ = committed_ = decided_ = false;
         return false;
     }
     if (!seen_) giveUpAt_ = t_ + mind.rng.Range(kPatienceMin, kPatienceMax);

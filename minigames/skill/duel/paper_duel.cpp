@@ -26,6 +26,9 @@ constexpr float kRestSpeed = 0.1f, kRestSpin = 0.01f, kRestHeight = 0.35f;
 // A struck tile that has not come to rest by then (knocked out of play, still rocking) is read
 // as it lies, so the match cannot hang on it.
 constexpr float kLongestWatch = 8;
+// A thrown tile comes down well within this; one caught on the way (resting on its thrower's arm)
+// lands where it hangs, a miss, so the turn cannot hang on it.
+constexpr float kLongestFlight = 3;
 constexpr float kLunge = 2.5f, kLungeTime = 0.2f;
 }  // namespace
 
@@ -281,6 +284,12 @@ void PaperDuel::OnThrowDown() {
     eng::Vec3 d = aimCentre ? aimCentre->GetTransform().Position() - tile->GetTransform().Position() : eng::Vec3{};
     float len = d.Length();
     tile->Rigid->AddForce(len > 0.00001f ? d / len * kThrowImpulse : eng::Vec3{}, eng::ForceMode::Impulse);
+    StartCoroutine("CoWatchFlight", CoWatchFlight(tile));
+}
+
+eng::Co PaperDuel::CoWatchFlight(eng::Ref<DDakjiPaper> tile) {
+    co_await eng::Wait(kLongestFlight);
+    if (tile && tile->IsInTurn) tile->LandWhereItIs();
 }
 
 void PaperDuel::OnPaperHit(DDakjiPaper* struck) {

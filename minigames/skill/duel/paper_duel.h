@@ -107,6 +107,7 @@ protected:
     void MoveAimToRandomPoint();
     eng::Co CoStartNewTurn();
     eng::Co CoStartChecking();
+    eng::Co CoWatchFlight(eng::Ref<DDakjiPaper> tile);
     eng::Co CoFail();
     eng::Co CoComplete();
 

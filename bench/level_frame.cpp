@@ -29,7 +29,7 @@ constexpr LevelFrameRow kRows[] = {
     {"CupsAndBalls", "CupsAndBalls", -1, 4.2f},  // four cups sliding from the first step on; untapped, the pick waits
     {"ColorSort", "ColorSort", -1, 4},             // the table of up to eight tubes; untapped, the first move waits
     {"BloodyFactory", "BloodyFactory", -1, 4},   // eight humans, three huggies; untapped, the role panel waits over the hall
-    {"RedLightCandy", "RedLightGreenLightCandy", -1, 4},  // the bigger crowd, the most sweets and bombs, guards firing
+    {"RedLightCandy", "RedLightGreenLightCandy", -1, 7},  // the bigger crowd, the most sweets and bombs, guards firing; from 7 s the player stands still and lives
 };
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -108,6 +108,8 @@ LevelFrameResult MeasureLevelFrames(const LevelFrameRow& row, int frames, std::F
     }
     const long allocs = AllocationCount() - before;
     TraceAllocations(nullptr);
+    game::StageController* stage = game::StageController::Instance();
+    r.endedInside = !stage || stage->IsOver;
     r.allocsPerFrame = frames ? static_cast<double>(allocs) / frames : 0;
     r.meanMs = frames ? total / frames : 0;
     return r;
@@ -129,8 +131,8 @@ void PrintLevelFrames(std::vector<LevelFrameResult> results, std::FILE* out) {
         }
         char worstMs[16] = "-";  // the benchmark library times the frames as a whole
         if (r.worstMs > 0) std::snprintf(worstMs, sizeof worstMs, "%.3f", r.worstMs);
-        std::fprintf(out, "%-20s %6d %10.3f %10s %14.3f\n", r.game.c_str(), r.level, r.meanMs, worstMs,
-                     r.allocsPerFrame);
+        std::fprintf(out, "%-20s %6d %10.3f %10s %14.3f%s\n", r.game.c_str(), r.level, r.meanMs, worstMs,
+                     r.allocsPerFrame, r.endedInside ? "  (the level ended inside the measured frames)" : "");
         worst = &r;
     }
     if (worst)

@@ -62,6 +62,7 @@ struct LevelFrameResult {
     double meanMs = 0;       // per measured frame, on a steady clock
     double worstMs = 0;      // the slowest single measured frame
     double allocsPerFrame = 0;
+    bool endedInside = false;  // the level ended within the measured frames: a result screen was timed too
 };
 
 // Boots the row's level, warms it up and times `frames` frames one by one. With `trace`, every

@@ -92,6 +92,25 @@ void CharAnimController::DisableAnimator(bool enableRagdoll) {
     if (enableRagdoll) SetRagdollActive(true);
 }
 
+namespace {
+// Deaths come in bursts mid-level: the room their work needs is taken as the program starts and
+// kept from one death to the next.
+struct DeathScratch {
+    DeathScratch() {
+        pose.euler.reserve(64);
+        pose.offset.reserve(64);
+        stack.reserve(128);
+        colliders.reserve(64);
+        children.reserve(32);
+    }
+    eng::Pose pose;
+    std::vector<eng::Transform*> stack;
+    std::vector<eng::Collider*> colliders;
+    std::vector<std::pair<eng::Transform*, eng::Vec3>> children;  // where a body's children stood
+};
+DeathScratch gDeath;
+}  // namespace
+
 // The ragdoll tumbles as one piece, so the model only has to go limp: the death clip's last pose,
 // less the joints that clip also moves, which are the ones carrying the whole figure to the floor
 // (the falling body does that here). Frozen as it was, a runner would lie there mid-stride.
@@ -105,9 +124,8 @@ void CharAnimController::GoLimp(eng::Animator& a) {
     a.Play(death, 0, 1);
     a.speed = 1;
     a.Advance(1);  // past the cross-fade: the pose is the clip's own
-    // Deaths come in bursts mid-level: the scratch keeps its room from one to the next.
-    static thread_local eng::Pose pose;
-    static thread_local std::vector<eng::Transform*> stack;
+    eng::Pose& pose = gDeath.pose;
+    std::vector<eng::Transform*>& stack = gDeath.stack;
     pose.Resize(ctrl->joints.size());
     clip->Sample(1, pose);
     stack.assign(a.GetTransform().Children().begin(), a.GetTransform().Children().end());
@@ -135,15 +153,14 @@ bool CharAnimController::CarriesModel(const eng::Rigidbody& r) const {
 namespace {
 // Where a body's children stood while its pivot moves under them; emptied for each use.
 std::vector<std::pair<eng::Transform*, eng::Vec3>>& ChildrenScratch() {
-    static thread_local std::vector<std::pair<eng::Transform*, eng::Vec3>> children;
-    children.clear();
-    return children;
+    gDeath.children.clear();
+    return gDeath.children;
 }
 }  // namespace
 
 void CharAnimController::PivotAtMiddle(eng::Rigidbody& r) {
     eng::Transform& body = r.GetTransform();
-    static thread_local std::vector<eng::Collider*> colliders;
+    std::vector<eng::Collider*>& colliders = gDeath.colliders;
     colliders.clear();
     r.GetObject()->GetComponentsInChildren(colliders, false);
     eng::Vec3 sum;

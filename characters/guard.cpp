@@ -100,10 +100,14 @@ void Guard::OnAnimCallback(int state) {
     if (state == 0) Fire();
 }
 
+void Guard::ReserveShots(int count) {
+    if (bullet) shots_.Reserve(*bullet, eShoot.Get(), GetTransform().Parent(), count);
+}
+
 void Guard::Fire() {
     HyperCharacter* victim = target.Get();
     if (!victim || !bullet || !muzzle || !GetObject()) return;
-    Bullet* b = SpawnShot(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
+    Bullet* b = shots_.Fire(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
     if (!b) return;
     Vec3 aim = victim->HitPoint ? victim->HitPoint->GetTransform().Position() : victim->GetTransform().Position();
     // Bullets tell characters apart by the character component's instance id.

@@ -31,11 +31,14 @@ public:
 
     // The gun's child named "muzzle", or null.
     static eng::Object* MuzzleOf(eng::Object* gun);
+    // Makes `count` shots ready now, so that a burst copies none.
+    void ReserveShots(int count);
 
 private:
     eng::Object* Model();
     void FindGuns();
     void Fire();
+    ShotPool shots_;
 };
 
 }  // namespace game

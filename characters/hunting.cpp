@@ -45,6 +45,7 @@ void Human::Serialize(eng::Archive& a) {
 void Human::SetUp(bool withSkin) {
     HyperCharacter::SetUp(withSkin);
     if (cage) cage->SetActive(false);
+    if (skins.empty()) GatherSkins();  // now, dressed, rather than on the first catch mid-level
     if (eFootprint) {
         // Prints stay where they were stepped even while the character walks on, and lie flat
         // whatever way it faces, so each one takes its own three-axis turn at birth.
@@ -83,16 +84,17 @@ void Human::MoveToRandomPos() {
     MoveToPos(movePos);
 }
 
+void Human::GatherSkins() {
+    if (!GetObject()) return;
+    std::vector<eng::MeshRenderer*> found;
+    GetObject()->GetComponentsInChildren(found, true);
+    skins.reserve(found.size());
+    for (eng::MeshRenderer* r : found)
+        if (!cage || !IsUnder(&r->GetTransform(), cage.Get())) skins.emplace_back(r);
+}
+
 void Human::SetVisibility(bool visible) {
-    if (skins.empty() && GetObject()) {
-        // Gathered on the first catch, mid-level: one allocation for the list, none for the search.
-        static thread_local std::vector<eng::MeshRenderer*> found;
-        found.clear();
-        GetObject()->GetComponentsInChildren(found, true);
-        skins.reserve(found.size());
-        for (eng::MeshRenderer* r : found)
-            if (!cage || !IsUnder(&r->GetTransform(), cage.Get())) skins.emplace_back(r);
-    }
+    if (skins.empty()) GatherSkins();
     for (auto& r : skins)
         if (r) r->SetEnabled(visible);
 }

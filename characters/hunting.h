@@ -64,6 +64,8 @@ protected:
 
 private:
     void StandUp();
+    // The renderers hidden while caught: all but the cage's.
+    void GatherSkins();
     bool caged_ = false;
     float feetY_ = 0;  // the floor under the feet while standing, where a cage goes down
     bool feetKnown_ = false;

@@ -43,7 +43,7 @@ void Bullet::Activate(eng::Vec3 target, std::function<void()> hitGround, int onl
             explosionCol->GetObject()->tag = col->GetObject()->tag;
             explosionCol->GetObject()->SetLayer(col->GetObject()->Layer());
         }
-        originExplosionSize = explosionCol->Radius();
+        if (originExplosionSize == 0) originExplosionSize = explosionCol->Radius();
         explosionCol->SetRadius(0);
     }
     isActive = true;
@@ -56,10 +56,38 @@ void Bullet::Activate(eng::Vec3 target, std::function<void()> hitGround, int onl
 
 void Bullet::ScheduleSelfDestroy() {
     CancelInvoke("SelfDestroy");
-    Invoke("SelfDestroy", selfDestroyTime, [this] {
-        isActive = false;
-        GetObject()->GetWorld().Destroy(GetObject());
-    });
+    Invoke("SelfDestroy", selfDestroyTime, [this] { Retire(); });
+}
+
+void Bullet::Retire() {
+    isActive = false;
+    CancelInvoke("SelfDestroy");
+    if (kept) GetObject()->SetActive(false);
+    else GetObject()->GetWorld().Destroy(GetObject());
+}
+
+void Bullet::Rearm() {
+    isActive = false;
+    CancelInvoke("SelfDestroy");
+    StopAllCoroutines();
+    onHitGround = nullptr;
+    if (rigid) {
+        // The first arming sees the copy as it was made.
+        if (!armed_) gravity_ = rigid->useGravity;
+        rigid->SetVelocity(eng::Vec3::Zero());
+        rigid->SetAngularVelocity(eng::Vec3::Zero());
+        rigid->useGravity = gravity_;
+    }
+    armed_ = true;
+    if (col) col->SetEnabled(true);
+    if (trail) trail->Clear();
+    if (meshRenderer) meshRenderer->SetEnabled(true);
+    if (eTrail) eTrail->Play();
+    if (explosionCol) {
+        eng::TweenEngine().Kill(blastTween_);
+        explosionCol->SetEnabled(false);
+        if (originExplosionSize != 0) explosionCol->SetRadius(originExplosionSize);
+    }
 }
 
 float Bullet::GetArriveTime(eng::Vec3 pos) const {
@@ -110,7 +138,7 @@ eng::Co Bullet::CoExplode() {
     if (!explosionCol) co_return;
     eng::SphereCollider* blast = explosionCol.Get();
     blast->SetEnabled(true);
-    eng::TweenEngine().TweenFloat(blast->GetId(), [blast] { return blast->Radius(); },
+    blastTween_ = eng::TweenEngine().TweenFloat(blast->GetId(), [blast] { return blast->Radius(); },
                                   [blast](float r) { blast->SetRadius(r); }, originExplosionSize,
                                   explosionDuration / 3);
     if (SoundController::Instance()) SoundController::Instance()->PlaySingle(explosionSfx.Get());
@@ -123,25 +151,63 @@ void WeaponBullet::SetUp(int type) {
         if (items[i]) items[i]->SetActive(static_cast<int>(i) == type);
 }
 
-Bullet* SpawnShot(const eng::Object& bulletTemplate, eng::Transform* parent, eng::Transform& muzzle,
-                  const eng::Object* flashTemplate) {
-    eng::World& world = muzzle.GetObject()->GetWorld();
-    eng::Object* shot = world.Instantiate(bulletTemplate, parent);
-    if (!shot) return nullptr;
+eng::Object* ShotPool::Idle(std::vector<eng::Ref<eng::Object>>& kept, const eng::Object& from, eng::Transform* parent) {
+    for (eng::Ref<eng::Object>& r : kept)
+        if (r && !r->ActiveSelf()) {
+            r->GetTransform().SetParent(parent, false);
+            return r.Get();
+        }
+    eng::Object* copy = from.GetWorld().Instantiate(from, parent);
+    if (!copy) return nullptr;
+    // A slot of one destroyed with its level is taken again.
+    for (eng::Ref<eng::Object>& r : kept)
+        if (!r) {
+            r = copy;
+            return copy;
+        }
+    kept.emplace_back(copy);
+    return copy;
+}
+
+void ShotPool::Reserve(const eng::Object& bulletTemplate, const eng::Object* flashTemplate, eng::Transform* parent, int count) {
+    auto fill = [&](std::vector<eng::Ref<eng::Object>>& kept, const eng::Object& from) {
+        int idle = 0;
+        for (const eng::Ref<eng::Object>& r : kept) idle += r && !r->ActiveSelf();
+        for (; idle < count; ++idle)
+            if (eng::Object* copy = from.GetWorld().Instantiate(from, parent)) {
+                copy->SetActive(false);
+                kept.emplace_back(copy);
+            }
+    };
+    fill(shots_, bulletTemplate);
+    if (flashTemplate) fill(flashes_, *flashTemplate);
+}
+
+Bullet* ShotPool::Fire(const eng::Object& bulletTemplate, eng::Transform* parent, eng::Transform& muzzle,
+                       const eng::Object* flashTemplate) {
+    eng::Object* shot = Idle(shots_, bulletTemplate, parent);
+    Bullet* b = shot ? shot->GetComponent<Bullet>() : nullptr;
+    if (!b) return nullptr;
+    b->kept = true;
+    b->Rearm();
     shot->GetTransform().SetPosition(muzzle.Position());
     shot->GetTransform().SetRotation({});
     shot->GetTransform().SetLocalScale(eng::Vec3::Zero());
     // Templates wait switched off; the copy flies.
     shot->SetActive(true);
     if (flashTemplate)
-        if (eng::Object* flash = world.Instantiate(*flashTemplate, &muzzle)) {
+        if (eng::Object* flash = Idle(flashes_, *flashTemplate, &muzzle)) {
             flash->GetTransform().SetLocalPosition({});
             flash->GetTransform().SetLocalRotation({});
             flash->SetActive(true);
-            if (auto* recycler = flash->GetComponent<ParticleRecycler>()) recycler->Play();
-            else if (auto* ps = flash->GetComponentInChildren<eng::ParticleSystem>(true)) ps->Play();
+            if (auto* recycler = flash->GetComponent<ParticleRecycler>()) {
+                recycler->kept = true;
+                recycler->Play();
+            } else if (auto* ps = flash->GetComponentInChildren<eng::ParticleSystem>(true)) {
+                ps->Play();
+            }
         }
-    return shot->GetComponent<Bullet>();
+    return b;
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "physics/rigidbody.h"
 #include "render/components.h"
 #include "render/particles.h"
+#include "tween/tweens.h"
 #include "frame/utilities.h"
 
 namespace eng { class AudioClip; }
@@ -53,6 +54,7 @@ public:
     bool IsHeavy = false;     // a slanted course instead of a straight one
 
     bool isActive = false;
+    bool kept = false;  // owned by a ShotPool: a spent shot is switched off, not destroyed
     eng::Vec3 targetPos;
     std::function<void()> onHitGround;
     float originExplosionSize = 0;
@@ -61,6 +63,10 @@ public:
     void Serialize(eng::Archive& a) override;
     // Launches towards `target`; `hitGround` runs when it lands.
     void Activate(eng::Vec3 target, std::function<void()> hitGround, int onlyTarget);
+    // Done with: back to its pool (switched off) or destroyed.
+    void Retire();
+    // A spent shot made as it was copied: at rest, seen, able to hit, nothing pending.
+    void Rearm();
     // Seconds to reach `pos` at the launch speed, gravity ignored.
     float GetArriveTime(eng::Vec3 pos) const;
     void FixedUpdate() override;
@@ -70,14 +76,35 @@ private:
     void Impact();
     void ScheduleSelfDestroy();
     eng::Co CoExplode();
+    bool gravity_ = false;  // the copy's own setting; a landing switches it off
+    bool armed_ = false;
+    eng::TweenId blastTween_;
 };
 
-// A shot leaving a muzzle: a copy of `bulletTemplate` under `parent` at the muzzle, at zero scale
-// and rotation (it grows in as it leaves), switched on, and a muzzle flash copied from
-// `flashTemplate` (when given) played at the muzzle. Null when the copy carries no Bullet; the
-// caller launches it.
-Bullet* SpawnShot(const eng::Object& bulletTemplate, eng::Transform* parent, eng::Transform& muzzle,
-                  const eng::Object* flashTemplate);
+// A shooter's shots and muzzle flashes. Spent ones are switched off and fired again, so once the
+// busiest volley has been fired a shot copies nothing. A copied shooter starts with none.
+class ShotPool {
+public:
+    ShotPool() = default;
+    ShotPool(const ShotPool&) {}
+    ShotPool& operator=(const ShotPool&) { return *this; }
+
+    // A shot leaving `muzzle`: a copy of `bulletTemplate` under `parent` at the muzzle, at zero
+    // scale and rotation (it grows in as it leaves), switched on, and a flash like
+    // `flashTemplate` (when given) played at the muzzle. Null when the template carries no Bullet;
+    // the caller launches it.
+    Bullet* Fire(const eng::Object& bulletTemplate, eng::Transform* parent, eng::Transform& muzzle,
+                 const eng::Object* flashTemplate);
+
+    // At least `count` idle shots and flashes under `parent`, made now (at a level's start) rather
+    // than in the middle of a volley.
+    void Reserve(const eng::Object& bulletTemplate, const eng::Object* flashTemplate, eng::Transform* parent, int count);
+
+private:
+    // An idle kept copy of `from` (moved under `parent`), or a new one kept from now on.
+    eng::Object* Idle(std::vector<eng::Ref<eng::Object>>& kept, const eng::Object& from, eng::Transform* parent);
+    std::vector<eng::Ref<eng::Object>> shots_, flashes_;
+};
 
 // A trigger volume on a character that reports what enters it.
 class HitBox : public eng::Behaviour<HitBox>, public eng::PhysicsEvents {

@@ -66,14 +66,20 @@ void PlaneBackground::ChangeColor() {
     if (background) background->sprite = pair.Sprite;
 }
 
-void ParticleRecycler::Start() {
-    if (duration == 0 && e) duration = e->duration;
-    eng::Object* self = GetObject();
-    Invoke("Recycle", duration, [self] { self->GetWorld().Destroy(self); });
-}
+void ParticleRecycler::Start() { ScheduleRecycle(); }
 
 void ParticleRecycler::Play() {
     if (e) e->Play();
+    ScheduleRecycle();
+}
+
+void ParticleRecycler::ScheduleRecycle() {
+    if (duration == 0 && e) duration = e->duration;
+    CancelInvoke("Recycle");
+    Invoke("Recycle", duration, [this] {
+        if (kept) GetObject()->SetActive(false);
+        else GetObject()->GetWorld().Destroy(GetObject());
+    });
 }
 
 void FacingCamera::Start() {

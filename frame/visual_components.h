@@ -80,9 +80,14 @@ public:
     static constexpr const char* kTypeName = "ParticleRecycler";
     eng::Ref<eng::ParticleSystem> e;
     float duration = 0;
+    bool kept = false;  // owned by a pool: switched off once played, to be played again
     void Serialize(eng::Archive& a) override { a("e", e); a("duration", duration); }
     void Start() override;
+    // Plays the burst; its object goes once it has run.
     void Play();
+
+private:
+    void ScheduleRecycle();
 };
 
 // Turns to face the camera rig every frame (numbers and marks over characters).

@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
         bench::LevelFrameResult r = bench::MeasureLevelFrames(row, frames, trace);
         if (json) {
             std::printf("{\"game\":\"%s\",\"level\":%d,\"ready\":%s,\"frames\":%d,\"meanMs\":%.5f,\"worstMs\":%.5f,"
-                        "\"allocsPerFrame\":%.4f}\n",
+                        "\"allocsPerFrame\":%.4f,\"endedInside\":%s}\n",
                         r.game.c_str(), r.level, r.ready ? "true" : "false", r.frames, r.meanMs, r.worstMs,
-                        r.allocsPerFrame);
+                        r.allocsPerFrame, r.endedInside ? "true" : "false");
             std::fflush(stdout);
         }
         results.push_back(std::move(r));

@@ -268,6 +268,7 @@ void Animator::Serialize(Archive& a) {
 }
 
 void Animator::Awake() {
+    triggers_.reserve(4);  // room for the usual pending triggers, taken at load rather than mid-level
     if (!Resolve()) {
         if (!controllerName.empty()) Log::Error("no animator controller named '%s'", controllerName.c_str());
         return;

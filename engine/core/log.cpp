@@ -20,16 +20,30 @@ State& S() {
     return s;
 }
 
-std::string Format(const char* fmt, va_list args) {
+// Formats into `out`, which keeps its room: a line no longer than the longest before it takes no
+// allocation.
+void FormatInto(std::string& out, const char* fmt, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, fmt, copy);
     va_end(copy);
-    if (n <= 0) return {};
-    std::string out(static_cast<size_t>(n), '\0');
-    std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+}
+
+std::string Format(const char* fmt, va_list args) {
+    std::string out;
+    FormatInto(out, fmt, args);
     return out;
 }
+
+// Info and Error format into this thread's line; a line logged while one is being written (from
+// a sink) gets a string of its own.
+struct LineBuffer {
+    std::string text;
+    bool busy = false;
+};
+thread_local LineBuffer tLine;
 
 std::string Printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* fmt, ...) {
@@ -59,15 +73,15 @@ void ToFile(State& s, LogLevel level, const std::string& line, Notes& notes) {
         notes.emplace_back(noteLevel, std::move(note));
     }
     if (!admit.allowed) return;
-    std::string text = Prefix(level) + line;
+    // An error's line carries its prefix; any other goes as it is, with no copy.
+    const char* prefix = Prefix(level);
+    std::string prefixed = *prefix ? prefix + line : std::string();
+    const std::string& text = *prefix ? prefixed : line;
     LogFile::Result result = f.Append(text);
     if (result == LogFile::Result::TooLong) {
         std::string cut = Printf(" [cut from %zu bytes]", text.size());
         long long room = f.Settings().maxBytes - static_cast<long long>(cut.size()) - 1;
-        if (room > 0) {
-            text.resize(static_cast<size_t>(room));
-            result = f.Append(text + cut);
-        }
+        if (room > 0) result = f.Append(text.substr(0, static_cast<size_t>(room)) + cut);
     }
     if (result == LogFile::Result::Failed) {
         if (!s.fileFailing) notes.emplace_back(LogLevel::Error, "log: " + f.Error() + "; lines go to standard error only until it works");
@@ -95,17 +109,30 @@ void Write(LogLevel level, const std::string& line) {
     Show(s, level, line);
 }
 
+namespace {
+void WriteFormatted(LogLevel level, const char* fmt, va_list args) {
+    if (tLine.busy) {
+        Write(level, Format(fmt, args));
+        return;
+    }
+    tLine.busy = true;
+    FormatInto(tLine.text, fmt, args);
+    Write(level, tLine.text);
+    tLine.busy = false;
+}
+}  // namespace
+
 void Info(const char* fmt, ...) {
     va_list a;
     va_start(a, fmt);
-    Write(LogLevel::Info, Format(fmt, a));
+    WriteFormatted(LogLevel::Info, fmt, a);
     va_end(a);
 }
 
 void Error(const char* fmt, ...) {
     va_list a;
     va_start(a, fmt);
-    Write(LogLevel::Error, Format(fmt, a));
+    WriteFormatted(LogLevel::Error, fmt, a);
     va_end(a);
 }
 

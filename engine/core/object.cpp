@@ -110,7 +110,7 @@ void Component::StartCoroutine(std::string name, Co co) { GameSequencer().Start(
 void Component::StopCoroutine(const std::string& name) { GameSequencer().Stop(this, name); }
 void Component::StopAllCoroutines() { GameSequencer().StopAll(this); }
 bool Component::IsCoroutineRunning(const std::string& name) const { return GameSequencer().IsRunning(this, name); }
-void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
+void Component::Invoke(std::string name, float delay, InlineFunction<void()> fn) {
     GameSequencer().Invoke(this, std::move(name), delay, std::move(fn));
 }
 void Component::CancelInvoke(const std::string& name) { GameSequencer().CancelInvoke(this, name); }

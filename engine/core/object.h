@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/id.h"
+#include "core/inline_function.h"
 #include "core/math.h"
 #include "time/co.h"
 
@@ -121,7 +122,7 @@ public:
     void StopCoroutine(const std::string& name);
     void StopAllCoroutines();
     bool IsCoroutineRunning(const std::string& name) const;
-    void Invoke(std::string name, float delay, std::function<void()> fn);
+    void Invoke(std::string name, float delay, InlineFunction<void()> fn);
     void CancelInvoke(const std::string& name);
     bool IsInvoking(const std::string& name) const;
 

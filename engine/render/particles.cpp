@@ -358,6 +358,7 @@ void ParticleSystem::Serialize(Archive& a) {
     // A burst's first particles come mid-level (a shot, a catch): room for a small one is taken
     // when the effect is loaded or copied.
     particles_.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 64)));
+    burstFired_.reserve(4);
     a("customSpace", customSpace);
     if (!a.Reading()) return;
     if (const Json* it = a.Find("preset")) {

@@ -62,6 +62,13 @@ RenderQueue::RenderQueue() {
     shadowMesh_.name = "FrameShadows";
     ReserveQuads(dynamic_, 1024);
     ReserveQuads(shadowMesh_, 256);
+    // Room for a busy level's draws, so a crowd coming into view or a volley of shots takes no
+    // allocation mid-level.
+    opaque_.reserve(1024);
+    transparent_.reserve(256);
+    renderers_.reserve(1024);
+    systems_.reserve(128);
+    particleOrder_.reserve(1024);
     shadowMaterial_.name = "BlobShadow";
     shadowMaterial_.unlit = true;
     shadowMaterial_.doubleSided = true;

@@ -139,9 +139,8 @@ LogFile::Result LogFile::Append(std::string_view text) {
     if (result != Result::Failed) {
         // One write call for the line and its newline: with O_APPEND it lands whole even beside
         // another writer, and a reader sees either all of it or a cut tail it can skip.
-        std::string line;
-        line.reserve(static_cast<size_t>(length));
-        line.append(text);
+        std::string& line = lineBuf_;  // keeps its room from line to line
+        line.assign(text);
         line.push_back('\n');
         if (FileIO::WriteWhole(fd, line)) {
             size += length;

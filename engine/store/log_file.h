@@ -70,6 +70,7 @@ private:
     Result Rotate(int& fd, long long& size);
 
     std::string path_, folder_, error_;
+    std::string lineBuf_;  // the line being written, with its newline
     LogFileSettings settings_;
     int fd_ = -1;
     long long size_ = 0;  // kept open: what this file holds

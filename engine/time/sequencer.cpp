@@ -36,7 +36,13 @@ bool Sequencer::IsRunning(const Component* owner, const std::string& name) const
     return false;
 }
 
-void Sequencer::Invoke(Component* owner, std::string name, float delay, std::function<void()> fn) {
+Sequencer::Sequencer() {
+    // Room for a crowded level's sequences and calls, taken once.
+    sequences_.reserve(256);
+    calls_.reserve(256);
+}
+
+void Sequencer::Invoke(Component* owner, std::string name, float delay, InlineFunction<void()> fn) {
     if (!owner) return;
     calls_.push_back({owner, owner->GetId(), std::move(name), GameClock().Time() + delay, std::move(fn)});
 }

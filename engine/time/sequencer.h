@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/id.h"
+#include "core/inline_function.h"
 #include "time/co.h"
 
 namespace eng {
@@ -15,6 +16,7 @@ class Component;
 
 class Sequencer {
 public:
+    Sequencer();
     // `co` has already run its first steps; it is kept only if it is still waiting.
     void Start(Component* owner, std::string name, Co co);
     // Stops every running sequence of that name on that owner (safe from inside it).
@@ -23,7 +25,7 @@ public:
     bool IsRunning(const Component* owner, const std::string& name) const;
 
     // Calls `fn` after `delay` seconds of game time, unless cancelled by name first.
-    void Invoke(Component* owner, std::string name, float delay, std::function<void()> fn);
+    void Invoke(Component* owner, std::string name, float delay, InlineFunction<void()> fn);
     void CancelInvoke(Component* owner, const std::string& name);
     void CancelAllInvokes(Component* owner);
     bool IsInvoking(const Component* owner, const std::string& name) const;
@@ -48,7 +50,7 @@ private:
         Id ownerId;
         std::string name;
         double at;
-        std::function<void()> fn;
+        InlineFunction<void()> fn;  // held in place: scheduling a call does not allocate
         bool cancelled = false;
     };
     void RunSequences(bool endOfFrame);

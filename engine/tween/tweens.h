@@ -15,7 +15,7 @@
 #include "core/math.h"
 #include "tween/bezier.h"
 #include "tween/ease.h"
-#include "tween/inline_function.h"
+#include "core/inline_function.h"
 
 namespace eng {
 

@@ -54,7 +54,12 @@ struct Font::Impl {
     }
 };
 
-Font::Font() : impl_(std::make_unique<Impl>()) { impl_->ClearSlots(); }
+Font::Font() : impl_(std::make_unique<Impl>()) {
+    impl_->ClearSlots();
+    // Glyphs are baked as texts first show them, mid-level too: their room is taken here.
+    impl_->baked.reserve(512);
+    impl_->scratch.reserve(128 * 128);
+}
 
 Font::Font(const std::string& path) : Font() { Load(path); }
 

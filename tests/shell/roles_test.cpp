@@ -386,6 +386,35 @@ TEST_F(Roles, GuardShotKillsItsTargetAfterTheFlightTimeAndNeverABystander) {
     EXPECT_EQ(guard->Anim()->GetAnimator()->CurrentStateName(), "idle gun");
 }
 
+// A spent shot and its flash are switched off and fired again: the second shot copies nothing,
+// leaves the muzzle afresh (grown in from nothing, at rest until launched) and still kills.
+TEST_F(Roles, AGuardFiresItsSpentShotAgainAndItStillKills) {
+    Guard* guard = ArmedGuard({0, 0, 0}, false);
+    guard->bullet.Get()->GetComponent<Bullet>()->selfDestroyTime = 1;
+    auto copies = [&] {
+        int n = 0;
+        world.ForEachObject([&](eng::Object* o) { n += o->GetComponent<Bullet>() != nullptr || o->name == "Flash"; });
+        return n;
+    };
+    int made = 0;
+    for (int volley = 0; volley < 2; ++volley) {
+        SCOPED_TRACE(volley);
+        HyperCharacter* target = Runner({0, 0, 10.0f + volley}, MoveMode::None);
+        guard->ShootTarget(target);
+        for (int f = 0; f < 30 && Bullets().empty(); ++f) Frames(1);
+        ASSERT_EQ(Bullets().size(), 1u);
+        Bullet* shot = Bullets().front();
+        EXPECT_TRUE(shot->isActive);
+        EXPECT_EQ(shot->fixedTarget, target->GetInstanceID());
+        EXPECT_GT(shot->rigid->Velocity().z, 10) << "launched towards the target";
+        if (volley == 0) made = copies();
+        else EXPECT_EQ(copies(), made) << "the second shot reused the first";
+        Seconds(1.5f);
+        EXPECT_EQ(target->CurrentState, CharacterState::Die);
+        EXPECT_TRUE(Bullets().empty()) << "the spent shot is switched off";
+    }
+}
+
 TEST_F(Roles, GuardShotSparesATargetThatWonBeforeTheBulletArrived) {
     for (bool won : {true, false}) {
         Guard* guard = ArmedGuard({0, 0, 0}, true);

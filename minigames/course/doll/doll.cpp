@@ -90,6 +90,10 @@ bool Doll::CanSeeTarget(Vec3 point) {
     return !hitInfo.collider || hitInfo.collider->GetObject()->tag != Constants::Tag::Obstacle;
 }
 
+void Doll::ReserveShots(int count) {
+    if (bullet) shots_.Reserve(*bullet, eShoot.Get(), GetTransform().Parent(), count);
+}
+
 void Doll::Shoot(HyperCharacter* target, bool needsSight) {
     FindParts();
     // Whoever is over the line or already down is never fired at.
@@ -101,12 +105,11 @@ void Doll::Shoot(HyperCharacter* target, bool needsSight) {
     if (!bullet || muzzles.empty()) return;
     eng::Object* muzzle = muzzles[static_cast<size_t>(eng::Rng().Range(0, static_cast<int>(muzzles.size())))].Get();
     if (!muzzle) return;
-    Bullet* b = SpawnShot(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
+    Bullet* b = shots_.Fire(*bullet, GetTransform().Parent(), muzzle->GetTransform(), eShoot.Get());
     PlaySfx(sfxShot.Get());
     if (!b) return;
-    eng::Object* shot = b->GetObject();
-    b->Activate(AimOf(*target), [shotRef = eng::Ref<eng::Object>(shot)] {
-        if (eng::Object* o = shotRef.Get()) o->GetWorld().Destroy(o);
+    b->Activate(AimOf(*target), [shot = eng::Ref<Bullet>(b)] {
+        if (shot) shot->Retire();
     }, target->GetInstanceID());
     // The bullet kills on contact; one that slips past a running target is made good when its
     // flight time is up, unless the level has stopped meanwhile.

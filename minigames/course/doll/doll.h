@@ -38,6 +38,8 @@ public:
     bool IsTurning() const { return !IsDoneRotating; }
     // One bullet at `target` (still in play); by default only when she can see it past the crates.
     void Shoot(HyperCharacter* target, bool needsSight = true);
+    // Makes `count` shots ready now, so that a volley copies none.
+    void ReserveShots(int count);
     bool CanSeeTarget(eng::Vec3 point);
     // True when her face is turned toward `point` (seen from above).
     bool Faces(eng::Vec3 point);
@@ -48,6 +50,7 @@ private:
     // An empty head or muzzle list is taken from the DollModel on the same object.
     void FindParts();
     std::function<void()> turnDone_;
+    ShotPool shots_;
 };
 
 // Still racing: neither over the line nor down.

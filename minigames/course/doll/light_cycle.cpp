@@ -18,6 +18,8 @@ void LightCycleLevel::Serialize(eng::Archive& a) {
 }
 
 void LightCycleLevel::StartLightCycle() {
+    // A red light may shoot everyone at once.
+    if (doll) doll->ReserveShots(static_cast<int>(listAICharacters.size()) + 1);
     nextDuration = Draw(greenTimeRange);
     Invoke("RedLight", nextDuration, [this] { RedLight(); });
     OnSpell(false, nextDuration);
@@ -31,6 +33,7 @@ void LightCycleLevel::StopLightCycle() {
 void LightCycleLevel::RedLight() {
     if (!IsLevelReady) return;
     listPlayersExecuted.clear();
+    listPlayersExecuted.reserve(listAICharacters.size());
     // 19 chances in 100 to be shot; the others freeze in a pose, a little out of step.
     for (auto& c : listAICharacters) {
         if (!c) continue;

@@ -135,6 +135,8 @@ eng::Co RedLightGreenLightCandy::CoStart() {
     co_await eng::Wait(1.0f);
     if (StageBase* stage = StageBase::Instance(); stage && stage->IsOver) co_return;
     StartLightCycle();
+    for (auto& g : listGuards)
+        if (g) g->ReserveShots(3);
     SetCrowdWalking(false);
     if (CameraController* cam = CameraController::Instance(); cam && playerCharacter)
         cam->FollowTarget(&playerCharacter->GetTransform(), false);

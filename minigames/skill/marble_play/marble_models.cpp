@@ -129,6 +129,10 @@ void MarbleModel::SetColourIndex(int index) {
 
 int MarbleModel::PaletteSize() { return kPalette; }
 
+void MarbleModel::PrepareColours() const {
+    for (int i = 0; i < kPalette; ++i) MarbleMesh(radius, i);
+}
+
 void MarbleHoleModel::Serialize(eng::Archive& a) {
     a("size", size);
     a("depth", depth);

@@ -19,6 +19,8 @@ public:
     // Repaints this marble (a copy shares its original's mesh until then).
     void SetColourIndex(int index);
     static int PaletteSize();
+    // Builds the look of every colour at this size now, so later marbles are painted in no time.
+    void PrepareColours() const;
 };
 
 // A square hole `size` across and `depth` deep, its pivot at the middle of its mouth: the walls

@@ -206,6 +206,11 @@ void MarblePlay::SetUp() {
     requireMarbles = Asked(eng::Rng().RangeInclusive(lo, hi), GlobalController::SeasonIndex, requireStepSeasons,
                            requireMoreMax, totalMarbles);
     if (ui) ui->theGame = this;
+    // A set's marbles are made now rather than as each turn begins.
+    if (marbleTemplate) {
+        if (const MarbleModel* look = marbleTemplate->GetObject()->GetComponent<MarbleModel>()) look->PrepareColours();
+        for (int i = 0; i < totalMarbles; ++i) ready_.emplace_back(MakeMarble(i));
+    }
     eng::Ref<MarblePlay> self(this);
     MoveCamera(*this, "ArriveInit", camInit.Get(), 1, 0, [self] {
         if (self) self->StartNewTurn();
@@ -244,15 +249,13 @@ void MarblePlay::OnNewTurn() {
     flicked_ = false;
     currentMarble = nullptr;
     if (!marbleTemplate || !marbleStart1 || !marbleStart2) return;
-    eng::Object* o = GetObject()->GetWorld().Instantiate(*marbleTemplate->GetObject(), &GetTransform(), false);
+    eng::Object* o = shot_ < static_cast<int>(ready_.size()) ? ready_[static_cast<size_t>(shot_)].Get() : MakeMarble(shot_);
     if (!o) return;
-    o->name = "Marble" + std::to_string(shot_);
     Vec3 a = marbleStart1->GetTransform().Position(), b = marbleStart2->GetTransform().Position();
     float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
     o->GetTransform().SetPosition({eng::Rng().Range(x0, x1), a.y, a.z});
     o->GetTransform().SetLocalScale(Vec3::Zero());
     o->SetActive(true);
-    if (MarbleModel* look = o->GetComponent<MarbleModel>()) look->SetColourIndex(shot_);
     ++shot_;
     Marble* marble = o->GetComponent<Marble>();
     if (!marble) return;
@@ -265,6 +268,14 @@ void MarblePlay::OnNewTurn() {
         self->IsLevelReady = true;
         if (self->ui) self->ui->SetTutActive(0, true);
     });
+}
+
+eng::Object* MarblePlay::MakeMarble(int index) {
+    eng::Object* o = GetObject()->GetWorld().Instantiate(*marbleTemplate->GetObject(), &GetTransform(), false);
+    if (!o) return nullptr;
+    o->name = "Marble" + std::to_string(index);
+    if (MarbleModel* look = o->GetComponent<MarbleModel>()) look->SetColourIndex(index);
+    return o;
 }
 
 void MarblePlay::OnSwipe(eng::Vec2 delta, float) {

@@ -154,7 +154,10 @@ private:
     bool losing_ = false;  // the guard has been called
     float shotTime_ = 0;  // seconds since the current marble was flicked
     bool flicked_ = false;
-    int shot_ = 0;        // marbles made so far, for their colours
+    int shot_ = 0;        // marbles played so far, for their colours
+    // Marble `index`, switched off, in its colour.
+    eng::Object* MakeMarble(int index);
+    std::vector<eng::Ref<eng::Object>> ready_;  // the first set's marbles, made at set-up
 };
 
 }  // namespace game

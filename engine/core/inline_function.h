@@ -17,6 +17,13 @@ template <class R, class... Args, std::size_t Size>
 class InlineFunction<R(Args...), Size> {
 public:
     InlineFunction() = default;
+    InlineFunction(std::nullptr_t) {}  // NOLINT: implicit, like an empty std::function
+    // Holds `f` (a lambda, a function pointer, a std::function...).
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, InlineFunction> &&
+                                                !std::is_same_v<std::decay_t<F>, std::nullptr_t>>>
+    InlineFunction(F&& f) {  // NOLINT: implicit, so a lambda can be passed where one is taken
+        Emplace(std::forward<F>(f));
+    }
     InlineFunction(const InlineFunction&) = delete;
     InlineFunction& operator=(const InlineFunction&) = delete;
     InlineFunction(InlineFunction&& o) noexcept { TakeFrom(o); }
@@ -37,8 +44,9 @@ public:
         static_assert(std::is_invocable_r_v<R, Fn&, Args...>, "callable has the wrong signature");
         static_assert(std::is_nothrow_move_constructible_v<Fn>, "callable must be nothrow movable");
         Reset();
-        if constexpr (std::is_pointer_v<Fn>) {
-            if (f == nullptr) return;
+        // An empty pointer or std::function is held as nothing.
+        if constexpr (std::is_constructible_v<bool, const Fn&>) {
+            if (!static_cast<bool>(f)) return;
         }
         ::new (static_cast<void*>(buf_)) Fn(std::forward<F>(f));
         invoke_ = [](void* p, Args... a) -> R { return (*static_cast<Fn*>(p))(std::forward<Args>(a)...); };

@@ -101,7 +101,12 @@ void Guard::OnAnimCallback(int state) {
 }
 
 void Guard::ReserveShots(int count) {
-    if (bullet) shots_.Reserve(*bullet, eShoot.Get(), GetTransform().Parent(), count);
+    FindGuns();
+    if (!bullet) return;
+    shots_.Reserve(*bullet, eShoot.Get(), GetTransform().Parent(), count);
+    // Each flash plays on its gun's muzzle.
+    for (eng::Object* gun : {AK.Get(), pistolL.Get(), pistolR.Get()})
+        if (eng::Object* m = MuzzleOf(gun)) m->GetTransform().ReserveChildren(static_cast<size_t>(count));
 }
 
 void Guard::Fire() {

@@ -30,6 +30,9 @@ public:
     Transform* Parent() const { return parent_; }
     const std::vector<Transform*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    // Room for `extra` more children, for a parent that takes them mid-level (a muzzle its
+    // flashes, a pit its fallen).
+    void ReserveChildren(size_t extra) { children_.reserve(children_.size() + extra); }
     Transform* Child(int i) const { return children_[static_cast<size_t>(i)]; }
     // Finds a descendant by a '/'-separated path of names ("head/muzzle"); nullptr when absent.
     Transform* Find(std::string_view path) const;

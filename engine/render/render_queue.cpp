@@ -68,6 +68,8 @@ RenderQueue::RenderQueue() {
     transparent_.reserve(256);
     renderers_.reserve(1024);
     systems_.reserve(128);
+    trails_.reserve(32);
+    shadows_.reserve(4);
     particleOrder_.reserve(1024);
     shadowMaterial_.name = "BlobShadow";
     shadowMaterial_.unlit = true;

@@ -208,6 +208,11 @@ void UiSystem::BuildOnce(UiDrawList& out) {
         out.indices.reserve(kVertices * 3 / 2);
         out.commands.reserve(64);
     }
+    // One graphic's geometry at a time: room for the longest text a screen shows.
+    if (mesh_.vertices.capacity() < 2048) {
+        mesh_.vertices.reserve(2048);
+        mesh_.indices.reserve(3072);
+    }
     out_ = &out;
     const Texture* atlas = &UiAtlas::Get().GetTexture();
     for (const Node& n : nodes_) {

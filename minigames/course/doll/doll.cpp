@@ -91,7 +91,12 @@ bool Doll::CanSeeTarget(Vec3 point) {
 }
 
 void Doll::ReserveShots(int count) {
-    if (bullet) shots_.Reserve(*bullet, eShoot.Get(), GetTransform().Parent(), count);
+    FindParts();
+    if (!bullet) return;
+    shots_.Reserve(*bullet, eShoot.Get(), GetTransform().Parent(), count);
+    // Each flash plays on its muzzle.
+    for (auto& m : muzzles)
+        if (m) m->GetTransform().ReserveChildren(static_cast<size_t>(count));
 }
 
 void Doll::Shoot(HyperCharacter* target, bool needsSight) {

@@ -125,6 +125,7 @@ void MarbleModel::Awake() { DressOnce(GetObject(), MarbleMesh(radius, colour)); 
 void MarbleModel::SetColourIndex(int index) {
     colour = index;
     if (auto* r = GetObject()->GetComponent<eng::MeshRenderer>()) r->mesh = MarbleMesh(radius, colour);
+    else DressOnce(GetObject(), MarbleMesh(radius, colour));
 }
 
 int MarbleModel::PaletteSize() { return kPalette; }

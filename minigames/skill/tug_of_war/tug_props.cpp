@@ -54,6 +54,10 @@ void TugFlag::OnTriggerEnter(eng::Collider& other) {
 
 // ---- TugWarDeathZone
 
+void TugWarDeathZone::Awake() {
+    GetTransform().ReserveChildren(32);  // the fallen of a whole match, taken in mid-level
+}
+
 void TugWarDeathZone::OnTriggerEnter(eng::Collider& other) {
     eng::Object* hit = other.GetObject();
     if (hit->tag != Constants::Tag::Player) return;

@@ -48,6 +48,7 @@ public:
 class TugWarDeathZone : public eng::Behaviour<TugWarDeathZone>, public eng::PhysicsEvents {
 public:
     static constexpr const char* kTypeName = "TugWarDeathZone";
+    void Awake() override;
     void OnTriggerEnter(eng::Collider& other) override;
 };
 

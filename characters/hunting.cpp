@@ -237,7 +237,8 @@ void Huggy::PhysicsStep() {
     // Mid-swing it stands where it struck until the clip hands it back.
     if (CurrentState == CharacterState::Attack) return;
     HyperCharacter::PhysicsStep();
-    if (Role == CharacterRole::None) return;
+    // Stopped (the hunt is over, or stunned), it neither looks nor strikes.
+    if (Role == CharacterRole::None || CurrentState == CharacterState::Stunned) return;
     if (Look()) return;
     if (CurrentState == CharacterState::Die || Type == CharacterType::Player) return;
     if (heardSomething) {
@@ -282,7 +283,8 @@ void Huggy::PlaySwing() { PlayAnimState(CharacterAnimationState::Attack, 1); }
 void Huggy::OnAnimCallback(int state) {
     switch (state) {
         case 1:
-            if (target && target->CurrentState != CharacterState::Die) {
+            // A swing cut short by a stop lands on nobody.
+            if (CurrentState == CharacterState::Attack && target && target->CurrentState != CharacterState::Die) {
                 Vec3 d = target->GetTransform().Position() - GetTransform().Position();
                 target->GetHit(d.Normalized() * 200, true);
                 PlayHitSfx(d.Length());

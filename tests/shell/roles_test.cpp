@@ -312,6 +312,34 @@ TEST_F(Roles, HuntKillerSwingKillsTheHiderOnItsHitEventAndOnDeathFiresOnce) {
     EXPECT_EQ(deaths, 1);
 }
 
+// Stopped as the hunt ends, a hunter strikes nobody: not with the swing it had begun, not with a
+// new one at a hider in reach, and a seeker cages nobody it sees.
+TEST_F(Roles, HuntAStoppedHunterNeitherStrikesNorCatches) {
+    for (CharacterRole role : {CharacterRole::Killer, CharacterRole::Seek}) {
+        for (bool midSwing : {true, false}) {
+            if (role == CharacterRole::Seek && midSwing) continue;
+            SCOPED_TRACE(std::string(role == CharacterRole::Killer ? "killer" : "seeker") + (midSwing ? ", mid-swing" : ""));
+            Huggy* hunter = Hunter({0, 0, 0}, role, true);
+            hunter->attackRange = 1;
+            hunter->hitBoxRadius = 2;
+            Human* hider = Hider({0, 0, 2.5f});
+            int caught = 0;
+            hider->OnGetCaught = [&](Human*) { ++caught; };
+            if (midSwing) {
+                for (int f = 0; f < 120 && hunter->CurrentState != CharacterState::Attack; ++f) Frames(1);
+                ASSERT_EQ(hunter->CurrentState, CharacterState::Attack);
+            }
+            hunter->Stop();
+            Seconds(1.5f);
+            EXPECT_NE(hider->CurrentState, CharacterState::Die);
+            EXPECT_EQ(caught, 0);
+            world.Destroy(hunter->GetObject());
+            world.Destroy(hider->GetObject());
+            Frames(1);
+        }
+    }
+}
+
 // ---- guards
 
 TEST_F(Roles, GuardPistolShotWithTheRightHandAfterALeftOneLeavesTheRightMuzzle) {

@@ -1,6 +1,7 @@
 #include "minigames/course/doll/light_cycle.h"
 
 #include "core/random.h"
+#include "frame/stage.h"
 #include "minigames/course/doll/doll.h"
 
 namespace game {
@@ -77,6 +78,19 @@ eng::Co LightCycleLevel::CoFaceField(eng::Vec3 point) {
         doll->TurnHead(nullptr);
         while (doll && doll->IsTurning()) co_await eng::NextFrame();
     }
+}
+
+eng::Co LightCycleLevel::CoTimeOutShots(eng::Ref<HyperCharacter> player, bool needsSight) {
+    if (player) co_await CoFaceField(player->GetTransform().Position());
+    if (doll) {
+        if (InPlay(player.Get())) doll->Shoot(player.Get(), needsSight);
+        for (auto& c : listAICharacters)
+            if (InPlay(c.Get())) doll->Shoot(c.Get(), needsSight);
+        OnTimeOutShots();
+    }
+    co_await eng::Wait(2.0f);
+    if (InPlay(player.Get()))
+        if (StageBase* stage = StageBase::Instance(); stage && !stage->IsOver) stage->End(false);
 }
 
 void LightCycleLevel::Execute() {

@@ -48,6 +48,13 @@ protected:
     // Out of time while she may look away: waits out a turn of her head, then turns her about
     // when her back is to `point`, so that she faces the field before she fires.
     eng::Co CoFaceField(eng::Vec3 point);
+    // Out of time: once she faces `player`'s side of the field she shoots the player and every
+    // contestant still up (with `needsSight`, only those she sees past the crates), then the
+    // kind's others fire (OnTimeOutShots). A fast bullet can slip through a body between two
+    // steps and out of time nothing makes the miss good: a player still standing once the shots
+    // have flown has lost all the same.
+    eng::Co CoTimeOutShots(eng::Ref<HyperCharacter> player, bool needsSight);
+    virtual void OnTimeOutShots() {}
 };
 
 }  // namespace game

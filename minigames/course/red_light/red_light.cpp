@@ -263,21 +263,7 @@ void RedLightGreenLight::StopLevel() {
     bool seen = doll && doll->CanSeeTarget(AimOf(*player));
     if (!seen)
         if (StageBase* stage = StageBase::Instance()) stage->End(false);
-    StartCoroutine("CoTimeOutShots", CoTimeOutShots());
-}
-
-eng::Co RedLightGreenLight::CoTimeOutShots() {
-    if (!doll) co_return;
-    if (playerCharacter) co_await CoFaceField(playerCharacter->GetTransform().Position());
-    if (!doll) co_return;
-    if (HyperCharacter* player = playerCharacter.Get(); InPlay(player)) doll->Shoot(player);
-    for (auto& c : listAICharacters)
-        if (InPlay(c.Get())) doll->Shoot(c.Get());
-    // A fast bullet can slip through a body between two steps, and out of time nothing makes the
-    // miss good: a player still standing once the shot has flown has lost all the same.
-    co_await eng::Wait(2.0f);
-    if (InPlay(playerCharacter.Get()))
-        if (StageBase* stage = StageBase::Instance(); stage && !stage->IsOver) stage->End(false);
+    StartCoroutine("CoTimeOutShots", CoTimeOutShots(playerCharacter, true));
 }
 
 // ---- UIRedLight

@@ -76,7 +76,6 @@ private:
     void SetCrowdWalking();
     void OnPlayerDeath(HyperCharacter* player);
     eng::Co CoOnEnd();
-    eng::Co CoTimeOutShots();
     void StartWhenStageStarted();
     bool hudCleared_ = false;
 };

@@ -219,26 +219,15 @@ void RedLightGreenLightCandy::StopLevel() {
     // Out of time with the player still up: nobody walks on to the line any more.
     SilenceTouch();
     Freeze(*player);
-    StartCoroutine("CoTimeOutShots", CoTimeOutShots());
+    StartCoroutine("CoTimeOutShots", CoTimeOutShots(playerCharacter, false));
 }
 
-eng::Co RedLightGreenLightCandy::CoTimeOutShots() {
-    if (playerCharacter) co_await CoFaceField(playerCharacter->GetTransform().Position());
-    if (doll) {
-        if (HyperCharacter* player = playerCharacter.Get(); InPlay(player)) doll->Shoot(player, false);
-        listPlayersExecuted.clear();
-        for (auto& c : listAICharacters)
-            if (InPlay(c.Get())) {
-                listPlayersExecuted.push_back(c);
-                doll->Shoot(c.Get(), false);
-            }
-        GuardsShoot(0);
-    }
-    // A fast bullet can slip through a body between two steps, and out of time nothing makes the
-    // miss good: a player still standing once the shots have flown has lost all the same.
-    co_await eng::Wait(2.0f);
-    if (InPlay(playerCharacter.Get()))
-        if (StageBase* stage = StageBase::Instance(); stage && !stage->IsOver) stage->End(false);
+// Out of time the guards fire too, each at one of those still up.
+void RedLightGreenLightCandy::OnTimeOutShots() {
+    listPlayersExecuted.clear();
+    for (auto& c : listAICharacters)
+        if (InPlay(c.Get())) listPlayersExecuted.push_back(c);
+    GuardsShoot(0);
 }
 
 // ---- UIRedLightCandy

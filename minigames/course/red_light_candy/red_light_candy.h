@@ -65,10 +65,10 @@ protected:
     void OnTurnAway() override;
     void OnWarning(bool on) override;
     void Execute() override;
+    void OnTimeOutShots() override;
 
 private:
     eng::Co CoStart();
-    eng::Co CoTimeOutShots();
     // A fresh speed (not the player's) and a staggered start forward for everyone still in play.
     void SetCrowdWalking(bool newSpeed);
     void PlaceBombs(int levelCycleCount);

@@ -32,7 +32,7 @@ void Bullet::Serialize(eng::Archive& a) {
     a("IsHeavy", IsHeavy);
 }
 
-void Bullet::Activate(eng::Vec3 target, std::function<void()> hitGround, int onlyTarget) {
+void Bullet::Activate(eng::Vec3 target, eng::InlineFunction<void()> hitGround, int onlyTarget) {
     targetPos = target;
     onHitGround = std::move(hitGround);
     fixedTarget = onlyTarget;
@@ -70,7 +70,7 @@ void Bullet::Rearm() {
     isActive = false;
     CancelInvoke("SelfDestroy");
     StopAllCoroutines();
-    onHitGround = nullptr;
+    onHitGround.Reset();
     if (rigid) {
         // The first arming sees the copy as it was made.
         if (!armed_) gravity_ = rigid->useGravity;

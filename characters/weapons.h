@@ -56,13 +56,13 @@ public:
     bool isActive = false;
     bool kept = false;  // owned by a ShotPool: a spent shot is switched off, not destroyed
     eng::Vec3 targetPos;
-    std::function<void()> onHitGround;
+    eng::UncopiedFunction<void()> onHitGround;  // held in place: a shot's launch allocates nothing
     float originExplosionSize = 0;
     int fixedTarget = -1;  // the only character (instance id) it may hit; -1 for any
 
     void Serialize(eng::Archive& a) override;
     // Launches towards `target`; `hitGround` runs when it lands.
-    void Activate(eng::Vec3 target, std::function<void()> hitGround, int onlyTarget);
+    void Activate(eng::Vec3 target, eng::InlineFunction<void()> hitGround, int onlyTarget);
     // Done with: back to its pool (switched off) or destroyed.
     void Retire();
     // A spent shot made as it was copied: at rest, seen, able to hit, nothing pending.

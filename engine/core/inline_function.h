@@ -90,4 +90,24 @@ private:
     void (*manage_)(void* self, void* from) = nullptr;  // from null: destroy self; else move from -> self
 };
 
+// An InlineFunction member of something copied as a whole (a component cloned from its template):
+// the copy starts empty, as a fresh object would, rather than refusing to be copied.
+template <class Sig, std::size_t Size = 48>
+class UncopiedFunction : public InlineFunction<Sig, Size> {
+public:
+    using Base = InlineFunction<Sig, Size>;
+    UncopiedFunction() = default;
+    UncopiedFunction(const UncopiedFunction&) : Base() {}
+    UncopiedFunction& operator=(const UncopiedFunction&) {
+        this->Reset();
+        return *this;
+    }
+    UncopiedFunction(UncopiedFunction&&) noexcept = default;
+    UncopiedFunction& operator=(UncopiedFunction&&) noexcept = default;
+    UncopiedFunction& operator=(Base&& f) noexcept {
+        Base::operator=(std::move(f));
+        return *this;
+    }
+};
+
 }  // namespace eng

@@ -106,15 +106,15 @@ void Component::SetEnabled(bool on) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
-void Component::StartCoroutine(std::string name, Co co) { GameSequencer().Start(this, std::move(name), std::move(co)); }
-void Component::StopCoroutine(const std::string& name) { GameSequencer().Stop(this, name); }
+void Component::StartCoroutine(std::string_view name, Co co) { GameSequencer().Start(this, name, std::move(co)); }
+void Component::StopCoroutine(std::string_view name) { GameSequencer().Stop(this, name); }
 void Component::StopAllCoroutines() { GameSequencer().StopAll(this); }
-bool Component::IsCoroutineRunning(const std::string& name) const { return GameSequencer().IsRunning(this, name); }
-void Component::Invoke(std::string name, float delay, InlineFunction<void()> fn) {
-    GameSequencer().Invoke(this, std::move(name), delay, std::move(fn));
+bool Component::IsCoroutineRunning(std::string_view name) const { return GameSequencer().IsRunning(this, name); }
+void Component::Invoke(std::string_view name, float delay, InlineFunction<void()> fn) {
+    GameSequencer().Invoke(this, name, delay, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) { GameSequencer().CancelInvoke(this, name); }
-bool Component::IsInvoking(const std::string& name) const { return GameSequencer().IsInvoking(this, name); }
+void Component::CancelInvoke(std::string_view name) { GameSequencer().CancelInvoke(this, name); }
+bool Component::IsInvoking(std::string_view name) const { return GameSequencer().IsInvoking(this, name); }
 
 // ---- Object ----
 

@@ -121,13 +121,13 @@ public:
     virtual void OnApplicationPause(bool) {}
 
     // Sequences and calls scheduled by name; they belong to this component and die with it.
-    void StartCoroutine(std::string name, Co co);
-    void StopCoroutine(const std::string& name);
+    void StartCoroutine(std::string_view name, Co co);
+    void StopCoroutine(std::string_view name);
     void StopAllCoroutines();
-    bool IsCoroutineRunning(const std::string& name) const;
-    void Invoke(std::string name, float delay, InlineFunction<void()> fn);
-    void CancelInvoke(const std::string& name);
-    bool IsInvoking(const std::string& name) const;
+    bool IsCoroutineRunning(std::string_view name) const;
+    void Invoke(std::string_view name, float delay, InlineFunction<void()> fn);
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
 
 private:
     friend class Object;

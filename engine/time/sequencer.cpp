@@ -13,14 +13,29 @@ bool OwnerLive(Id ownerId, const Component* owner) {
 }
 }  // namespace
 
-void Sequencer::Start(Component* owner, std::string name, Co co) {
-    if (co.Done() || !owner) return;
-    sequences_.push_back({owner, owner->GetId(), std::move(name), std::move(co)});
+Sequencer::NameId Sequencer::Find(std::string_view name) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return static_cast<NameId>(i);
+    return kNoName;
 }
 
-void Sequencer::Stop(Component* owner, const std::string& name) {
+Sequencer::NameId Sequencer::Intern(std::string_view name) {
+    NameId id = Find(name);
+    if (id != kNoName) return id;
+    names_.emplace_back(name);
+    return static_cast<NameId>(names_.size() - 1);
+}
+
+void Sequencer::Start(Component* owner, std::string_view name, Co co) {
+    if (co.Done() || !owner) return;
+    sequences_.push_back({owner, owner->GetId(), Intern(name), std::move(co)});
+}
+
+void Sequencer::Stop(Component* owner, std::string_view name) {
+    NameId id = Find(name);
+    if (id == kNoName) return;
     for (auto& s : sequences_)
-        if (s.owner == owner && s.name == name) s.stopped = true;
+        if (s.owner == owner && s.name == id) s.stopped = true;
     Sweep();
 }
 
@@ -30,26 +45,30 @@ void Sequencer::StopAll(Component* owner) {
     Sweep();
 }
 
-bool Sequencer::IsRunning(const Component* owner, const std::string& name) const {
+bool Sequencer::IsRunning(const Component* owner, std::string_view name) const {
+    NameId id = Find(name);
     for (auto& s : sequences_)
-        if (s.owner == owner && s.name == name && !s.stopped && !s.co.Done()) return true;
+        if (s.owner == owner && s.name == id && !s.stopped && !s.co.Done()) return true;
     return false;
 }
 
 Sequencer::Sequencer() {
-    // Room for a crowded level's sequences and calls, taken once.
+    // Room for a crowded level's sequences, calls and their names, taken once.
     sequences_.reserve(256);
     calls_.reserve(256);
+    names_.reserve(256);
 }
 
-void Sequencer::Invoke(Component* owner, std::string name, float delay, InlineFunction<void()> fn) {
+void Sequencer::Invoke(Component* owner, std::string_view name, float delay, InlineFunction<void()> fn) {
     if (!owner) return;
-    calls_.push_back({owner, owner->GetId(), std::move(name), GameClock().Time() + delay, std::move(fn)});
+    calls_.push_back({owner, owner->GetId(), Intern(name), GameClock().Time() + delay, std::move(fn)});
 }
 
-void Sequencer::CancelInvoke(Component* owner, const std::string& name) {
+void Sequencer::CancelInvoke(Component* owner, std::string_view name) {
+    NameId id = Find(name);
+    if (id == kNoName) return;
     for (auto& c : calls_)
-        if (c.owner == owner && c.name == name) c.cancelled = true;
+        if (c.owner == owner && c.name == id) c.cancelled = true;
 }
 
 void Sequencer::CancelAllInvokes(Component* owner) {
@@ -57,9 +76,10 @@ void Sequencer::CancelAllInvokes(Component* owner) {
         if (c.owner == owner) c.cancelled = true;
 }
 
-bool Sequencer::IsInvoking(const Component* owner, const std::string& name) const {
+bool Sequencer::IsInvoking(const Component* owner, std::string_view name) const {
+    NameId id = Find(name);
     for (auto& c : calls_)
-        if (c.owner == owner && c.name == name && !c.cancelled) return true;
+        if (c.owner == owner && c.name == id && !c.cancelled) return true;
     return false;
 }
 

@@ -98,8 +98,11 @@ TEST_F(SequenceTest, SequencesAndCallsDieWithTheirOwner) {
     int calls = 0;
     runner->StartCoroutine("loop", runner->CoLoop());
     runner->Invoke("Later", 0.25f, [&] { ++calls; });
-    runner->Invoke("Cancelled", 0.25f, [&] { calls += 100; });
+    // Names match by their text, however they were made; a name never used cancels nothing.
+    runner->Invoke(std::string("Cancel") + "led", 0.25f, [&] { calls += 100; });
     runner->CancelInvoke("Cancelled");
+    runner->CancelInvoke("NeverUsed");
+    EXPECT_FALSE(runner->IsInvoking("NeverUsed"));
     Frames(3);
     EXPECT_EQ(calls, 1);
     runner->Invoke("Again", 0.25f, [&] { ++calls; });
